@@ -480,8 +480,34 @@ void DataSet::Open() {
     fire(AfterScroll);
 }
 
+namespace {
+DataSet::CloseGuard& closeGuard() {
+    static DataSet::CloseGuard guard;
+    return guard;
+}
+} // namespace
+
+void DataSet::SetCloseGuard(CloseGuard guard) { closeGuard() = std::move(guard); }
+
+bool DataSet::HasUnsavedChanges() const { return IsEditing() || (UpdatesPending() && CanApplyUpdates()); }
+
 void DataSet::Close() {
     if (!Active()) return;
+    if (HasUnsavedChanges()) {
+        if (closeGuard()) closeGuard()(*this);
+        if (!Active()) return;
+        if (HasUnsavedChanges())
+            dbError(QStringLiteral("Cannot close a dataset with unsaved changes"));
+    }
+    closeNow();
+}
+
+void DataSet::Discard() {
+    if (!Active()) return;
+    closeNow();
+}
+
+void DataSet::closeNow() {
     fire(BeforeClose);
     for (DataSetObserver* o : observers_) o->aboutToReset();
     try { closeCursor(); } catch (...) {}
@@ -852,18 +878,21 @@ void DataSet::Post() {
 void DataSet::Cancel() {
     if (!IsEditing()) return;
     fire(BeforeCancel);
-    if (state_ == State::Insert) {
+    const bool inserting = state_ == State::Insert;
+    // The edit is over before anyone hears of the row going: a control that
+    // moves the cursor meanwhile must not post it nor cancel again.
+    editBuf_.clear();
+    modified_ = false;
+    state_ = State::Browse;
+    if (inserting) {
         const int pos = cur_;
         for (DataSetObserver* o : observers_) o->rowsAboutToBeRemoved(pos, pos);
         records_.erase(records_.begin() + pos);
         for (DataSetObserver* o : observers_) o->rowsRemoved();
         cur_ = records_.empty() ? -1 : std::min(pos, int(records_.size()) - 1);
     }
-    editBuf_.clear();
-    modified_ = false;
     bof_ = eof_ = records_.empty();
     bumpVersion();
-    state_ = State::Browse;
     fire(OnStateChange);
     for (DataSetObserver* o : observers_) { o->rowChanged(cur_); o->currentChanged(cur_); }
     dataEvent(EvState);

@@ -135,9 +135,20 @@ public:
     void SetTransaction(fb::Transaction* transaction) { transaction_ = transaction; }
     fb::Transaction* Transaction() const;   // own, else the process default
 
-    // Opening and closing.
+    // Opening and closing. Close never drops an edit or pending updates
+    // silently: it first calls the close guard, which saves them, cancels
+    // them or throws to stop the close; without a guard, or when they are
+    // still there, Close refuses with an error. Discard closes whatever
+    // is pending (a dataset being torn down).
     void Open();
     void Close();
+    void Discard();
+    // Editing, or cached updates that could still be written (updates that
+    // nothing can write, such as marks on a search result, do not count).
+    bool HasUnsavedChanges() const;
+    virtual bool CanApplyUpdates() const { return true; }
+    using CloseGuard = std::function<void(DataSet&)>;
+    static void SetCloseGuard(CloseGuard guard);
     bool Active() const { return state_ != State::Inactive; }
     void SetActive(bool active) { active ? Open() : Close(); }
     void Refresh();  // close and reopen, staying on the same row number when possible
@@ -285,6 +296,7 @@ private:
     QVariant readSlot(const Field& f, int row) const;
     const fb::Row* rowValues(int row) const;
 
+    void closeNow();
     void checkActive() const;
     void checkEditing() const;
     void setState(State s);

@@ -134,16 +134,24 @@ void DataSetModel::fetchMore(const QModelIndex& parent) {
 
 // Row changes inside a reset (the first row read by Open) are part of it.
 void DataSetModel::rowsAboutToBeInserted(int first, int last) {
-    if (!resetting_) beginInsertRows(QModelIndex(), first, last);
+    if (resetting_) return;
+    changingRows_ = true;
+    beginInsertRows(QModelIndex(), first, last);
 }
 void DataSetModel::rowsInserted() {
-    if (!resetting_) endInsertRows();
+    if (resetting_) return;
+    endInsertRows();
+    changingRows_ = false;
 }
 void DataSetModel::rowsAboutToBeRemoved(int first, int last) {
-    if (!resetting_) beginRemoveRows(QModelIndex(), first, last);
+    if (resetting_) return;
+    changingRows_ = true;
+    beginRemoveRows(QModelIndex(), first, last);
 }
 void DataSetModel::rowsRemoved() {
-    if (!resetting_) endRemoveRows();
+    if (resetting_) return;
+    endRemoveRows();
+    changingRows_ = false;
 }
 
 void DataSetModel::aboutToReset() {

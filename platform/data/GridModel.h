@@ -37,6 +37,9 @@ public:
     const QList<GridColumn>& Columns() const { return columns_; }
     Field* ColumnField(int column) const;   // null when the field is absent
     int FetchBatch = 100;
+    // True while rows are being inserted or removed: the view's current
+    // index may move then without the dataset's cursor following it.
+    bool ChangingRows() const { return changingRows_; }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -66,6 +69,7 @@ private:
     bool explicitColumns_ = false;
     mutable QList<Field*> fieldCache_;
     bool resetting_ = false;
+    bool changingRows_ = false;
 };
 
 } // namespace dataset

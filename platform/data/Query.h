@@ -67,6 +67,7 @@ public:
     qint64 RowsAffected() const { return rowsAffected_; }
 
     bool CanModify() const override;
+    bool CanApplyUpdates() const override { return UpdateObject != nullptr; }
 
 protected:
     void openCursor() override;

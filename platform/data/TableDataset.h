@@ -55,6 +55,7 @@ public:
     void CreateDataSet() { Open(); }
     void EmptyDataSet();
     bool CanModify() const override { return !ReadOnly; }
+    bool CanApplyUpdates() const override { return false; }
 
 protected:
     void openCursor() override;

@@ -79,6 +79,9 @@ private slots:
     void imageFromBlob();
     void gridShowsFirstPageOfLargeResult();
     void gridRowIsDatasetCursor();
+    void gridCancelNeverPosts_data();
+    void gridCancelNeverPosts();
+    void closeAsksBeforeDroppingAnEdit();
     void gridOwnerDrawnColumnReadsDrawnRow();
 };
 
@@ -579,6 +582,82 @@ void TstDataWidgets::gridRowIsDatasetCursor() {
     t->Delete();
     QCOMPARE(grid.Model()->rowCount(), 2);
     QCOMPARE(grid.currentIndex().row(), 1);
+}
+
+void TstDataWidgets::gridCancelNeverPosts_data() {
+    QTest::addColumn<int>("row");         // current row before the edit
+    QTest::addColumn<QString>("begin");   // "append", "insert" or "edit"
+    QTest::addColumn<QString>("typed");   // empty: nothing typed
+    QTest::newRow("append typed, last row current") << 2 << "append" << "x";
+    QTest::newRow("append untyped") << 2 << "append" << "";
+    QTest::newRow("append typed, first row current") << 0 << "append" << "x";
+    QTest::newRow("insert typed in the middle") << 1 << "insert" << "x";
+    QTest::newRow("insert untyped at the top") << 0 << "insert" << "";
+    QTest::newRow("edit typed") << 1 << "edit" << "x";
+}
+
+void TstDataWidgets::gridCancelNeverPosts() {
+    QFETCH(int, row);
+    QFETCH(QString, begin);
+    QFETCH(QString, typed);
+    auto t = letters(3);
+    t->FieldByName("V")->Required = true;  // an untyped new row cannot be posted
+    DataSource src;
+    src.SetDataSet(t.get());
+    DBGrid grid;
+    grid.SetDataSource(&src);
+    grid.SetRowSelect(true);
+    grid.SetColumns({{"V", "Letra"}});
+    grid.resize(200, 200);
+    grid.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    t->SetRecNo(row + 1);
+    int posts = 0, cancels = 0;
+    t->AfterPost = [&](DataSet&) { ++posts; };
+    t->AfterCancel = [&](DataSet&) { ++cancels; };
+    if (begin == "append") t->Append();
+    else if (begin == "insert") t->Insert();
+    else t->Edit();
+    if (!typed.isEmpty()) t->FieldByName("V")->SetAsString(typed);
+    t->Cancel();
+    QCOMPARE(posts, 0);
+    QCOMPARE(cancels, 1);
+    QCOMPARE(t->GetState(), State::Browse);
+    QCOMPARE(grid.Model()->rowCount(), 3);
+    QStringList rows;
+    for (int i = 0; i < 3; ++i) rows << grid.Model()->index(i, 0).data().toString();
+    QCOMPARE(rows, (QStringList{"a", "b", "c"}));
+    QCOMPARE(grid.currentIndex().row(), t->RecNo() - 1);
+}
+
+void TstDataWidgets::closeAsksBeforeDroppingAnEdit() {
+    auto t = letters(2);
+    // No guard: the close is refused and the edit kept.
+    DataSet::SetCloseGuard({});
+    t->Edit();
+    t->FieldByName("V")->SetAsString("typed");
+    QVERIFY(errorOf([&] { t->Close(); }).contains("unsaved changes"));
+    QCOMPARE(t->GetState(), State::Edit);
+    QCOMPARE(t->FieldByName("V")->AsString(), QString("typed"));
+    // A guard that stops the close leaves everything as it was.
+    int asked = 0;
+    DataSet::SetCloseGuard([&](DataSet&) { ++asked; throw clip::EAbort(); });
+    QVERIFY_THROWS_EXCEPTION(clip::EAbort, t->Close());
+    QCOMPARE(t->GetState(), State::Edit);
+    // A guard that saves lets the close go on with the row posted.
+    DataSet::SetCloseGuard([&](DataSet& ds) { ++asked; ds.Post(); });
+    t->Close();
+    QCOMPARE(asked, 2);
+    QVERIFY(!t->Active());
+    // Browsing datasets close without asking; Discard never asks.
+    t->Open();
+    t->Close();
+    t->Open();
+    t->Edit();
+    t->Discard();
+    QCOMPARE(asked, 2);
+    QVERIFY(!t->Active());
+    DataSet::SetCloseGuard({});
 }
 
 void TstDataWidgets::gridOwnerDrawnColumnReadsDrawnRow() {

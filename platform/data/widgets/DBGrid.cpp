@@ -51,7 +51,9 @@ DBGrid::DBGrid(QWidget* parent) : QTableView(parent), model_(new DataSetModel(th
 
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& now, const QModelIndex&) {
-                if (syncing_ || !now.isValid()) return;
+                // Rows coming or going move the view's index; the dataset
+                // places its cursor itself and tells the grid afterwards.
+                if (syncing_ || !now.isValid() || model_->ChangingRows()) return;
                 DataSet* ds = model_->GetDataSet();
                 if (ds && ds->Active() && now.row() != ds->CurrentRow()) {
                     syncing_ = true;
