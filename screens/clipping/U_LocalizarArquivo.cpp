@@ -42,6 +42,13 @@ QTime TReproducao::ConverterHora(const QString& texto) {
     return QTime(h, m);
 }
 
+QString TReproducao::HoraComZero(const QString& hora) {
+    QString h = hora;
+    while (h.startsWith(QLatin1Char(' ')))
+        h.remove(0, 1);
+    return h.indexOf(QLatin1Char(':')) == 1 ? QLatin1Char('0') + h : hora;
+}
+
 bool TReproducao::JanelaAposMeiaNoite(const QString& hora) {
     return hora.mid(0, 2) == QLatin1String("00") && entre(hora.mid(3, 2), "00", "10");
 }
@@ -67,14 +74,48 @@ QStringList TReproducao::ListarArquivos(const QString& caminhoComMascara) {
 void TReproducao::LocalizarArquivo(const QString& mascara) {
     const QStringList nomes = ListarArquivos(QDir(Pasta).filePath(mascara));
     MinutoLancamento = ConverterHora(TextoHora.left(5));
-    for (const QString& nome : nomes) {
+    auto ler = [this](const QString& nome) {
         InicioArquivo = ConverterHora(nome.mid(6, 2) + QLatin1Char(':') + nome.mid(8, 2));
         FimArquivo = ConverterHora(nome.mid(17, 2) + QLatin1Char(':') + nome.mid(19, 2));
-        if (VirouDia || (InicioArquivo <= MinutoLancamento && MinutoLancamento <= FimArquivo)) {
-            ArquivoEscolhido = nome;
-            ArquivoDiaVizinho = VirouDia;
+    };
+    auto escolher = [this, &ler](const QString& nome) {
+        ler(nome);
+        ArquivoEscolhido = nome;
+        ArquivoDiaVizinho = VirouDia;
+    };
+
+    if (VirouDia) {
+        if (nomes.isEmpty())
             return;
+        // Before midnight the next day's first recording, which starts at
+        // midnight; after midnight the previous day's last one, which reaches
+        // it. The names are read in order up to the one chosen.
+        const bool ultimo = JanelaAposMeiaNoite(TextoHora);
+        if (ultimo)
+            for (const QString& n : nomes)
+                ler(n);
+        escolher(ultimo ? nomes.last() : nomes.first());
+        return;
+    }
+    for (qsizetype i = 0; i < nomes.size(); ++i) {
+        ler(nomes[i]);
+        if (MinutoLancamento < InicioArquivo || FimArquivo < MinutoLancamento)
+            continue;
+        // A minute that ends this recording and starts a later one is played
+        // from the start of the later one, not from the very end of this one.
+        if (MinutoLancamento == FimArquivo) {
+            for (qsizetype j = i + 1; j < nomes.size(); ++j) {
+                ler(nomes[j]);
+                if (InicioArquivo == MinutoLancamento) {
+                    escolher(nomes[j]);
+                    return;
+                }
+                if (InicioArquivo > MinutoLancamento)
+                    break;
+            }
         }
+        escolher(nomes[i]);
+        return;
     }
 }
 
@@ -93,7 +134,8 @@ TReproducao::Resultado TReproducao::Localizar(const QString& pasta, const QDate&
     ArquivoDiaVizinho = false;
     ArquivoEscolhido.clear();
     Pasta = pasta;
-    TextoHora = hora;
+    // Older entries may hold the hour with a blank (" 9:30:00").
+    TextoHora = HoraComZero(hora);
 
     if (Pasta.isEmpty() || !QFileInfo(Pasta).isDir())
         return Resultado::PastaInexistente;

@@ -21,15 +21,17 @@ public:
 
     // Finds the recording of an entry (folder EMI_PATH, LAN_DATA, LAN_HORA,
     // LAN_TIPO): the same day first, then, for entries in the ten minutes
-    // after or before midnight, the first recording of the neighbouring day.
+    // after midnight, the last recording of the day before, or in the ten
+    // minutes before midnight, the first recording of the day after.
     // Shows no message. A candidate name whose times are not digits, or an
     // entry time that is not hh:mm, throws clip::EConvertError.
     Resultado Localizar(const QString& pasta, const QDate& data, const QString& hora, const QString& tipo);
 
     // Chooses among the names of the folder that match mascara: the first
-    // (in name order) whose start and end enclose the entry minute, or
-    // simply the first with the midnight fallback set. Leaves the chosen name
-    // as it was when none fits.
+    // (in name order) whose start and end enclose the entry minute, or the
+    // later one that starts at that minute when it is the first one's end.
+    // With the midnight fallback set: the last name after midnight, the
+    // first before. Leaves the chosen name as it was when none fits.
     void LocalizarArquivo(const QString& mascara);
     // Names matching the wildcard mask of a "folder/mask" path (any kind of
     // entry, but none starting with "."), sorted case-insensitively.
@@ -44,6 +46,9 @@ public:
 
     // DDMMYY of a date.
     static QString ChaveDeData(const QDate& data);
+    // The time text with a one-digit hour written with its zero
+    // (" 9:30:00" and "9:30:00" give "09:30:00"); other texts as they are.
+    static QString HoraComZero(const QString& hora);
     // Time of day of "hh:mm" text; throws clip::EConvertError.
     static QTime ConverterHora(const QString& texto);
     // The entry time lies in 00:00..00:10 / 23:50..23:59 (compared as text,

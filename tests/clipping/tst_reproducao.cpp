@@ -31,6 +31,17 @@ void criarPasta(const QString& pasta, const QStringList& nomes) {
     }
 }
 
+// Hour-long recordings of one day, starting at the hours de..ate; the last
+// hour of the day ends at 23:59.
+QStringList horarias(const QDate& dia, int de, int ate) {
+    const QString chave = TReproducao::ChaveDeData(dia);
+    auto hhmm = [](int h, int m) { return QStringLiteral("%1%2").arg(h, 2, 10, QLatin1Char('0')).arg(m, 2, 10, QLatin1Char('0')); };
+    QStringList nomes;
+    for (int h = de; h <= ate; ++h)
+        nomes << chave + hhmm(h, 0) + "a" + chave + (h == 23 ? hhmm(23, 59) : hhmm(h + 1, 0)) + ".mp3";
+    return nomes;
+}
+
 } // namespace
 
 class TstReproducao : public QObject {
@@ -71,15 +82,44 @@ void TstReproducao::localizar_data() {
     // Two-hour recording: the hour of the difference counts too.
     QTest::newRow("two-hour file") << d0503 << "15:20:00" << "A" << QStringList{"0503081400a0503081600.mp3"}
                                    << "0503081400a0503081600.mp3" << 4800;
+    // A minute that ends one recording and starts the next plays the next
+    // from its start; with no next one the ending recording still covers it.
     QTest::newRow("end of one is start of next")
         << d0503 << "15:00:30" << "A" << QStringList{"0503081500a0503081600.mp3", "0503081400a0503081500.mp3"}
-        << "0503081400a0503081500.mp3" << 3600;
+        << "0503081500a0503081600.mp3" << 0;
+    QTest::newRow("end of the only file") << d0503 << "15:00:30" << "A" << QStringList{"0503081400a0503081500.mp3"}
+                                          << "0503081400a0503081500.mp3" << 3600;
+    QTest::newRow("end of a two-hour file, start of the next")
+        << d0503 << "16:00:00" << "A"
+        << QStringList{"0503081400a0503081600.mp3", "0503081600a0503081700.mp3", "0503081700a0503081800.mp3"}
+        << "0503081600a0503081700.mp3" << 0;
+    QTest::newRow("hourly, on the hour") << d0503 << "09:00:00" << "A" << horarias(d0503, 0, 23)
+                                         << "0503080900a0503081000.mp3" << 0;
+    QTest::newRow("hourly, within the hour") << d0503 << "09:59:59" << "A" << horarias(d0503, 0, 23)
+                                             << "0503080900a0503081000.mp3" << 3540;
     QTest::newRow("after midnight")
         << d0603 << "00:05:00" << "A" << QStringList{"0603080100a0603080200.mp3", "0503082300a0503082359.mp3"}
         << "0503082300a0503082359.mp3" << 240;
-    QTest::newRow("after midnight, first of the day")
+    // The previous day's recording that reaches midnight, not its first one.
+    QTest::newRow("after midnight, last of the day")
         << d0603 << "00:05:00" << "A" << QStringList{"0503082300a0503082359.mp3", "0503082200a0503082300.mp3"}
-        << "0503082200a0503082300.mp3" << 240;
+        << "0503082300a0503082359.mp3" << 240;
+    QTest::newRow("after midnight, hourly")
+        << d0603 << "00:05:00" << "A" << horarias(d0503, 0, 23) + horarias(d0603, 1, 5)
+        << "0503082300a0503082359.mp3" << 240;
+    QTest::newRow("after midnight, own day covers it")
+        << d0603 << "00:05:00" << "A" << horarias(d0503, 0, 23) + horarias(d0603, 0, 5)
+        << "0603080000a0603080100.mp3" << 300;
+    QTest::newRow("before midnight, hourly")
+        << d0503 << "23:55:00" << "A" << horarias(d0503, 0, 22) + horarias(d0603, 0, 23)
+        << "0603080000a0603080100.mp3" << 3300;
+    // Entries saved with a blank for the hour's first digit.
+    QTest::newRow("hour with a blank") << d0503 << " 9:30:00" << "A" << horarias(d0503, 0, 23)
+                                       << "0503080900a0503081000.mp3" << 1800;
+    QTest::newRow("hour of one digit") << d0503 << "9:30:00" << "A" << horarias(d0503, 0, 23)
+                                       << "0503080900a0503081000.mp3" << 1800;
+    QTest::newRow("after midnight with a blank")
+        << d0603 << " 0:05:00" << "A" << horarias(d0503, 0, 23) << "0503082300a0503082359.mp3" << 240;
     QTest::newRow("00:10:59 inside") << d0603 << "00:10:59" << "A" << QStringList{"0503082300a0503082359.mp3"}
                                      << "0503082300a0503082359.mp3" << 540;
     QTest::newRow("00:11:00 outside") << d0603 << "00:11:00" << "A" << QStringList{"0503082300a0503082359.mp3"}
