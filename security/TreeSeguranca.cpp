@@ -3,6 +3,7 @@
 #include "app/U_DMBanco.h"
 #include "common/U_Funcoes.h"
 #include "platform/data/DataSource.h"
+#include "platform/firebird/Statement.h"
 
 #include <QAction>
 #include <QHeaderView>
@@ -82,26 +83,38 @@ void desenharNegado(QPainter& p, qreal margem) {
     p.drawLine(QPointF(16 - margem, margem), QPointF(margem, 16 - margem));
 }
 
-QIcon icone(void (*desenho)(QPainter&), bool negado) {
+// A badge in the lower right corner: a white cross (denied) or a white bar
+// (hidden in the menu) on a disc.
+void desenharSelo(QPainter& p, const QColor& cor, bool cruz) {
+    p.setPen(QPen(Qt::white, 1));
+    p.setBrush(cor);
+    p.drawEllipse(QRectF(7.5, 7.5, 8, 8));
+    p.setPen(QPen(Qt::white, 1.6, Qt::SolidLine, Qt::RoundCap));
+    if (cruz) {
+        p.drawLine(QPointF(9.8, 9.8), QPointF(13.2, 13.2));
+        p.drawLine(QPointF(13.2, 9.8), QPointF(9.8, 13.2));
+    } else {
+        p.drawLine(QPointF(9.6, 11.5), QPointF(13.4, 11.5));
+    }
+}
+
+enum class Estado { Permitido, Negado, Oculto };
+
+QIcon icone(void (*desenho)(QPainter&), Estado estado) {
     QPixmap px(16, 16);
     px.fill(Qt::transparent);
     QPainter p(&px);
     p.setRenderHint(QPainter::Antialiasing);
     if (desenho) {
-        if (negado)
+        if (estado == Estado::Negado)
             p.setOpacity(0.5);
         desenho(p);
         p.setOpacity(1.0);
-        if (negado) {
-            // A red badge with a white cross in the lower right corner.
-            p.setPen(QPen(Qt::white, 1));
-            p.setBrush(QColor(0xd0, 0x20, 0x20));
-            p.drawEllipse(QRectF(7.5, 7.5, 8, 8));
-            p.setPen(QPen(Qt::white, 1.6, Qt::SolidLine, Qt::RoundCap));
-            p.drawLine(QPointF(9.8, 9.8), QPointF(13.2, 13.2));
-            p.drawLine(QPointF(13.2, 9.8), QPointF(9.8, 13.2));
-        }
-    } else if (negado) {
+        if (estado == Estado::Negado)
+            desenharSelo(p, QColor(0xd0, 0x20, 0x20), true);
+        else if (estado == Estado::Oculto)
+            desenharSelo(p, QColor(0xe0, 0x8a, 0x00), false);
+    } else if (estado == Estado::Negado) {
         desenharNegado(p, 3.5);
     } else {
         desenharCerto(p);
@@ -161,9 +174,11 @@ void TTreeSeguranca::SetImages(const QList<QIcon>& imagens) {
 }
 
 QList<QIcon> TTreeSeguranca::ImagensPadrao() {
-    return {icone(desenharPasta, false), icone(desenharJanela, false), icone(desenharPagina, false),
-            icone(nullptr, false),       icone(nullptr, true),         icone(desenharPasta, true),
-            icone(desenharJanela, true), icone(desenharPagina, true)};
+    using E = Estado;
+    return {icone(desenharPasta, E::Permitido),  icone(desenharJanela, E::Permitido), icone(desenharPagina, E::Permitido),
+            icone(nullptr, E::Permitido),        icone(nullptr, E::Negado),           icone(desenharPasta, E::Negado),
+            icone(desenharJanela, E::Negado),    icone(desenharPagina, E::Negado),    icone(desenharJanela, E::Oculto),
+            icone(desenharPagina, E::Oculto)};
 }
 
 int TTreeSeguranca::IndiceImagem(int tipo, int flag, bool operacao) {
@@ -238,14 +253,33 @@ void TTreeSeguranca::Montar() {
         tela->Codigo = codigo;
         tela->Tipo = tipo;
         if (tipo == 1) {
-            novoNo(tela, kIncluir, IndiceImagem(1, direito->Incluir, true));
-            novoNo(tela, kAlterar, IndiceImagem(1, direito->Alterar, true));
-            novoNo(tela, kExcluir, IndiceImagem(1, direito->Excluir, true));
+            novoNo(tela, kIncluir, IcOperacaoNegada);
+            novoNo(tela, kAlterar, IcOperacaoNegada);
+            novoNo(tela, kExcluir, IcOperacaoNegada);
         } else {
-            novoNo(tela, kPermitir, IndiceImagem(2, direito->Relatorio, true));
+            novoNo(tela, kPermitir, IcOperacaoNegada);
         }
         tela->Direito = std::move(direito);
     }
+    for (int i = 0; i < raiz->childCount(); ++i)
+        desenhar(No(raiz->child(i)));
+}
+
+void TTreeSeguranca::Descartar() {
+    if (!gravador_)
+        return;
+    const QPointer<QWidget> principal = principal_;
+    principal_ = principalMontagem_;
+    Montar();
+    principal_ = principal;
+}
+
+void TTreeSeguranca::Limpar() {
+    clear();
+    lista_.clear();
+    gravador_.reset();
+    usuario_ = 0;
+    alterado_ = false;
 }
 
 TNoSeguranca* TTreeSeguranca::Raiz() const {
@@ -280,6 +314,38 @@ void TTreeSeguranca::mouseDoubleClickEvent(QMouseEvent* e) {
     }
 }
 
+// Icons follow the records: a node's icon is what GravarDireitos writes for
+// it. A denied top-level menu keeps the rows of its screens, which are shown
+// as hidden in the menu; a denied screen loses its row, so its operations are
+// shown denied although its record keeps their flags.
+void TTreeSeguranca::desenhar(TNoSeguranca* no) {
+    auto* pai = static_cast<TNoSeguranca*>(no->parent());
+    if (no->Operacao()) {
+        int flag = 0;
+        if (pai && pai->Direito && pai->Direito->Acesso != 0) {
+            const QString legenda = no->text(0);
+            const TSeguranca& d = *pai->Direito;
+            flag = legenda == kIncluir   ? d.Incluir
+                   : legenda == kAlterar ? d.Alterar
+                   : legenda == kExcluir ? d.Excluir
+                                         : d.Relatorio;
+        }
+        no->SetImagem(IndiceImagem(1, flag, true));
+    } else if (no->Direito && no->Tipo == 0) {
+        no->SetImagem(no->Direito->Acesso != 0 ? IcMenuPermitido : IcMenuNegado);
+    } else if (no->Direito) {
+        const bool menuNegado = pai && !pai->Raiz && pai->Direito && pai->Tipo == 0 && pai->Direito->Acesso == 0;
+        if (no->Direito->Acesso == 0)
+            no->SetImagem(imagemNegada(no->Tipo));
+        else if (menuNegado)
+            no->SetImagem(no->Tipo == 2 ? IcRelatorioOculto : IcTelaOculta);
+        else
+            no->SetImagem(imagemPermitida(no->Tipo));
+    }
+    for (int i = 0; i < no->childCount(); ++i)
+        desenhar(No(no->child(i)));
+}
+
 void TTreeSeguranca::DblClick() {
     if (OnDblClick)
         OnDblClick(*this);
@@ -293,15 +359,17 @@ void TTreeSeguranca::DblClick() {
     case IcMenuPermitido:
     case IcTelaPermitida:
     case IcRelatorioPermitido:
-        no->SetImagem(imagemNegada(no->Tipo));
+    case IcTelaOculta:
+    case IcRelatorioOculto:
         if (no->Direito)
             no->Direito->Acesso = 0;
+        desenhar(no);
         NegarFilhos();
         break;
     case IcMenuNegado:
-        no->SetImagem(IcMenuPermitido);
         if (no->Direito)
             no->Direito->Acesso = 1;
+        desenhar(no);
         break;
     case IcTelaNegada:
     case IcRelatorioNegado:
@@ -319,24 +387,27 @@ void TTreeSeguranca::DblClick() {
     alterado_ = true;
 }
 
-// A screen or report switched on: its top-level menu is allowed as well,
-// and shown so, since that is what will be saved.
+// A screen or report switched on: its top-level menu is allowed as well.
+// Its operations show the flags its record kept.
 void TTreeSeguranca::permitir(TNoSeguranca* no) {
-    no->SetImagem(imagemPermitida(no->Tipo));
     if (no->Direito)
         no->Direito->Acesso = 1;
-    if (auto* pai = static_cast<TNoSeguranca*>(no->parent()); pai && !pai->Raiz && pai->Direito) {
+    auto* pai = static_cast<TNoSeguranca*>(no->parent());
+    if (pai && !pai->Raiz && pai->Direito) {
         pai->Direito->Acesso = 1;
-        pai->SetImagem(IcMenuPermitido);
+        desenhar(pai);
+    } else {
+        desenhar(no);
     }
 }
 
+// An operation switched on under a denied screen switches the screen on
+// exactly as a double-click on the screen does.
 void TTreeSeguranca::marcarOperacao(TNoSeguranca* operacao, int valor) {
     auto* pai = static_cast<TNoSeguranca*>(operacao->parent());
     if (!pai || !pai->Direito)
         return;
     TSeguranca& d = *pai->Direito;
-    d.Acesso = 1;
     const QString legenda = operacao->text(0);
     if (legenda == kIncluir)
         d.Incluir = valor;
@@ -346,8 +417,10 @@ void TTreeSeguranca::marcarOperacao(TNoSeguranca* operacao, int valor) {
         d.Excluir = valor;
     else if (legenda == kPermitir)
         d.Relatorio = valor;
-    operacao->SetImagem(valor ? IcOperacaoPermitida : IcOperacaoNegada);
-    pai->SetImagem(legenda == kPermitir ? IcRelatorioPermitido : IcTelaPermitida);
+    if (d.Acesso == 0)
+        permitir(pai);
+    else
+        desenhar(pai);
 }
 
 void TTreeSeguranca::NegarFilhos() {
@@ -356,41 +429,28 @@ void TTreeSeguranca::NegarFilhos() {
         return;
     TNoSeguranca* no = No(item);
     for (int i = 0; i < no->childCount(); ++i)
-        negar(No(no->child(i)));
+        desenhar(No(no->child(i)));
 }
 
-// Denies a node below a denied one, and everything under it: what the tree
-// shows is what is saved.
-void TTreeSeguranca::negar(TNoSeguranca* no) {
-    switch (no->Imagem()) {
-    case IcMenuPermitido: no->SetImagem(IcMenuNegado); break;
-    case IcTelaPermitida: no->SetImagem(IcTelaNegada); break;
-    case IcRelatorioPermitido: no->SetImagem(IcRelatorioNegado); break;
-    case IcOperacaoPermitida: no->SetImagem(IcOperacaoNegada); break;
-    default: break;
-    }
-    if (no->Direito) {
-        no->Direito->Acesso = 0;
-    } else if (no->Operacao()) {
-        auto* pai = static_cast<TNoSeguranca*>(no->parent());
-        if (pai && pai->Direito) {
-            const QString legenda = no->text(0);
-            if (legenda == kIncluir)
-                pai->Direito->Incluir = 0;
-            else if (legenda == kAlterar)
-                pai->Direito->Alterar = 0;
-            else if (legenda == kExcluir)
-                pai->Direito->Excluir = 0;
-            else if (legenda == kPermitir)
-                pai->Direito->Relatorio = 0;
-        }
-    }
-    for (int i = 0; i < no->childCount(); ++i)
-        negar(No(no->child(i)));
+// The rights dataset joins TB_FUNCIONARIOS: an owner that is gone (deleted
+// here or on another workstation) has rows it cannot see, and writing would
+// insert each of them again.
+bool TTreeSeguranca::podeGravar() const {
+    if (usuario_ <= 0 || !gravador_)
+        return false;
+    if (!DMBanco)
+        return true;
+    fb::Statement q(DMBanco->Trans_Clipping,
+                    QStringLiteral("SELECT COUNT(*) FROM TB_FUNCIONARIOS WHERE FUN_CODIGO = :CODIGO"));
+    q.setParam(QStringLiteral("CODIGO"), usuario_);
+    q.open();
+    const bool existe = q.fetch() && q.value(0).toInt() > 0;
+    q.close();
+    return existe;
 }
 
 void TTreeSeguranca::GravarDireitos() {
-    if (usuario_ <= 0 || !gravador_)
+    if (!podeGravar())
         return;
     for (TNoSeguranca* no : Nos()) {
         if (no->Raiz || no->Operacao() || !no->Direito)
@@ -402,21 +462,10 @@ void TTreeSeguranca::GravarDireitos() {
 }
 
 void TTreeSeguranca::AplicarAjuste(const AjusteDireitos& ajuste, dataset::DataSource* fonte) {
-    if (usuario_ <= 0 || !gravador_)
+    if (!podeGravar())
         return;
     for (TNoSeguranca* no : Nos()) {
-        if (no->Operacao()) {
-            const QString legenda = no->text(0);
-            const int flag = legenda == kIncluir    ? ajuste.Incluir
-                             : legenda == kAlterar  ? ajuste.Alterar
-                             : legenda == kExcluir  ? ajuste.Excluir
-                                                    : ajuste.Relatorio;
-            no->SetImagem(IndiceImagem(1, flag, true));
-            continue;
-        }
-        no->SetImagem(ajuste.Acesso ? imagemPermitida(no->Raiz ? 0 : no->Tipo)
-                                    : imagemNegada(no->Raiz ? 0 : no->Tipo));
-        if (no->Raiz || no->Codigo == 0)
+        if (no->Raiz || no->Operacao() || no->Codigo == 0)
             continue;
         auto direito = TSeguranca::NovoDireito(lista_, usuario_, no->Codigo, moduloAtual());
         direito->FonteDados = fonte ? fonte : dataSource_.data();
@@ -427,6 +476,11 @@ void TTreeSeguranca::AplicarAjuste(const AjusteDireitos& ajuste, dataset::DataSo
         direito->Relatorio = ajuste.Relatorio;
         no->Direito = std::move(direito);
         no->Direito->GravarDireito(*no->Direito);
+    }
+    if (TNoSeguranca* raiz = Raiz()) {
+        raiz->SetImagem(ajuste.Acesso ? IcMenuPermitido : IcMenuNegado);
+        for (int i = 0; i < raiz->childCount(); ++i)
+            desenhar(No(raiz->child(i)));
     }
     viewport()->update();
 }

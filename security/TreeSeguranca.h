@@ -24,6 +24,10 @@ enum IconeSeguranca {
     IcMenuNegado = 5,
     IcTelaNegada = 6,
     IcRelatorioNegado = 7,
+    // Allowed, but under a denied top-level menu: the row is kept (a tool
+    // bar button still opens the screen), the menu item is hidden.
+    IcTelaOculta = 8,
+    IcRelatorioOculto = 9,
 };
 
 // One node. Top-level menus, screens and reports hold the owner's record
@@ -82,19 +86,29 @@ public:
     int Usuario() const { return usuario_; }
     void SetPrincipal(QWidget* principal) { principal_ = principal; }
 
-    // The eight pictures, by icon number.
+    // The ten pictures, by icon number.
     void SetImages(const QList<QIcon>& imagens);
     const QList<QIcon>& Imagens() const { return imagens_; }
     static QList<QIcon> ImagensPadrao();
 
     // Clears and rebuilds the tree for Usuario from Principal's menu.
     void Montar();
+    // Drops the switches not yet written: rebuilds for the owner of the last
+    // build from the database; nothing before a build.
+    void Descartar();
+    // Empties the tree and forgets the owner of the last build (its owner
+    // was deleted): nothing is written until the next build.
+    void Limpar();
     // Switches the selected node (the root excepted), after running
-    // OnDblClick.
+    // OnDblClick. Icons always show what GravarDireitos will write.
     virtual void DblClick();
-    // Shows the selected node's children as denied, and denies them.
+    // Shows the selected node's children as the node's denial leaves them
+    // (records untouched): the operations of a denied screen or report as
+    // denied, the allowed screens of a denied top-level menu as hidden.
     void NegarFilhos();
-    // Writes every node's record for Usuario; nothing without an owner.
+    // Writes every node's record for Usuario; nothing without an owner, nor
+    // for an owner no longer in TB_FUNCIONARIOS (whose rows the rights
+    // dataset cannot see, so they would be inserted twice).
     void GravarDireitos();
     // Sets every node to the five flags at once and writes each record at
     // once through fonte; repaints.
@@ -129,9 +143,10 @@ protected:
 
 private:
     TNoSeguranca* novoNo(QTreeWidgetItem* pai, const QString& legenda, int imagem);
-    void negar(TNoSeguranca* no);
+    void desenhar(TNoSeguranca* no);
     void permitir(TNoSeguranca* no);
     void marcarOperacao(TNoSeguranca* operacao, int valor);
+    bool podeGravar() const;
 
     QPointer<dataset::DataSource> dataSource_;
     QPointer<QWidget> principal_;

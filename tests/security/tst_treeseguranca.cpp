@@ -16,6 +16,8 @@ private slots:
     void duploClique();
     void duploCliqueComMouse();
     void religarGravaNovaLinha();
+    void religarPorTelaOuOperacao_data();
+    void religarPorTelaOuOperacao();
     void ajusteRapido_data();
     void ajusteRapido();
     void semDonoNadaGrava();
@@ -117,7 +119,9 @@ void TstTreeSeguranca::itemNovoDoMenu() {
     QVERIFY(extras);
     QCOMPARE(extras->text(0), QStringLiteral("Extras"));
     QCOMPARE(legendas(extras), QStringList{"Cotações"});
-    QCOMPARE(IconeDe(a.t, 1401), int(IcTelaPermitida));
+    // Its own top-level menu has no row: the screen is allowed but hidden.
+    QCOMPARE(IconeDe(a.t, 14), int(IcMenuNegado));
+    QCOMPARE(IconeDe(a.t, 1401), int(IcTelaOculta));
     QCOMPARE(IconeDe(a.t, 1401, "Incluir"), int(IcOperacaoPermitida));
     QCOMPARE(IconeDe(a.t, 1401, "Alterar"), int(IcOperacaoNegada));
     QVERIFY(!a.t.NoDoCodigo(1402));
@@ -134,7 +138,8 @@ void TstTreeSeguranca::carregarDireitos() {
     a.s.direito(5, 1102, 2, 1, 1, 1, 1);  // any value other than 0 shows allowed
     a.s.direito(6, 1002);                 // another owner's row
     a.montar(5);
-    QCOMPARE(IconeDe(a.t, 1001), int(IcTelaPermitida));
+    // "Cadastro" has no row: its allowed screen is hidden in the menu.
+    QCOMPARE(IconeDe(a.t, 1001), int(IcTelaOculta));
     QCOMPARE(IconeDe(a.t, 1001, "Incluir"), int(IcOperacaoPermitida));
     QCOMPARE(IconeDe(a.t, 1001, "Alterar"), int(IcOperacaoNegada));
     QCOMPARE(IconeDe(a.t, 1001, "Excluir"), int(IcOperacaoPermitida));
@@ -143,14 +148,14 @@ void TstTreeSeguranca::carregarDireitos() {
     QCOMPARE(IconeDe(a.t, 1202), int(IcRelatorioPermitido));
     QCOMPARE(IconeDe(a.t, 1202, "Permitir"), int(IcOperacaoPermitida));
     QCOMPARE(IconeDe(a.t, 1201), int(IcRelatorioNegado));
-    QCOMPARE(IconeDe(a.t, 1102), int(IcTelaPermitida));
+    QCOMPARE(IconeDe(a.t, 1102), int(IcTelaOculta));
     QCOMPARE(IconeDe(a.t, 1002), int(IcTelaNegada));
     QCOMPARE(a.t.NoDoCodigo(1001)->Direito->Excluir, 1);
     QCOMPARE(int(a.t.ListaDireitos().size()), 4);
     // A rebuild for the other owner replaces every node.
     a.montar(6);
     QCOMPARE(IconeDe(a.t, 1001), int(IcTelaNegada));
-    QCOMPARE(IconeDe(a.t, 1002), int(IcTelaPermitida));
+    QCOMPARE(IconeDe(a.t, 1002), int(IcTelaOculta));
 }
 
 void TstTreeSeguranca::duploClique_data() {
@@ -165,29 +170,48 @@ void TstTreeSeguranca::duploClique_data() {
     QTest::newRow("tela permitida negada")
         << QList<int>{10, 1001} << 1001 << QString()
         << QStringList{"1001=6", "1001/Incluir=4", "1001/Excluir=4", "10=0"} << QStringList{"10:1,1,1,1,1"};
+    // Switching a screen on under a denied menu allows the menu: its other
+    // allowed screens come back into the menu.
     QTest::newRow("tela negada sob menu negado")
-        << QList<int>{} << 1003 << QString() << QStringList{"1003=1", "10=0", "1001=6"}
-        << QStringList{"10:1,0,0,0,0", "1003:1,0,0,0,0"};
+        << QList<int>{1005} << 1003 << QString() << QStringList{"1003=1", "10=0", "1001=6", "1005=1"}
+        << QStringList{"10:1,0,0,0,0", "1003:1,0,0,0,0", "1005:1,1,1,1,1"};
     QTest::newRow("relatorio negado permitido")
         << QList<int>{12} << 1203 << QString() << QStringList{"1203=2", "1203/Permitir=4", "1004=6"}
         << QStringList{"12:1,1,1,1,1", "1203:1,0,0,0,0"};
+    // An operation switched on under a denied screen does what a
+    // double-click on the screen does, menu included.
     QTest::newRow("operacao liga tela negada")
         << QList<int>{} << 1001 << QStringLiteral("Alterar")
-        << QStringList{"1001=1", "1001/Alterar=3", "1001/Incluir=4", "10=5"} << QStringList{"1001:1,0,1,0,0"};
+        << QStringList{"1001=1", "1001/Alterar=3", "1001/Incluir=4", "10=0"}
+        << QStringList{"10:1,0,0,0,0", "1001:1,0,1,0,0"};
     QTest::newRow("operacao desligada tela fica")
         << QList<int>{10, 1001} << 1001 << QStringLiteral("Excluir")
         << QStringList{"1001=1", "1001/Excluir=4", "1001/Incluir=3"}
         << QStringList{"10:1,1,1,1,1", "1001:1,1,1,0,1"};
     QTest::newRow("permitir liga relatorio")
-        << QList<int>{} << 1204 << QStringLiteral("Permitir") << QStringList{"1204=2", "1204/Permitir=3", "1101=6"}
-        << QStringList{"1204:1,0,0,0,1"};
+        << QList<int>{} << 1204 << QStringLiteral("Permitir")
+        << QStringList{"1204=2", "1204/Permitir=3", "1101=6", "12=0"} << QStringList{"12:1,0,0,0,0", "1204:1,0,0,0,1"};
     QTest::newRow("menu negado permitido") << QList<int>{} << 11 << QString() << QStringList{"11=0", "1101=6"}
                                            << QStringList{"11:1,0,0,0,0"};
-    // Denying a top-level menu denies what is under it, as the tree shows.
+    QTest::newRow("menu negado permitido mostra as telas")
+        << QList<int>{1101, 1204} << 11 << QString() << QStringList{"11=0", "1101=1", "1101/Incluir=3", "1204=9"}
+        << QStringList{"11:1,0,0,0,0", "1101:1,1,1,1,1", "1204:1,1,1,1,1"};
+    // Denying a top-level menu hides it; the rows of its screens stay, shown
+    // as hidden in the menu with their operations.
     QTest::newRow("menu permitido negado")
         << QList<int>{10, 1001, 1005, 11, 1101} << 10 << QString()
-        << QStringList{"10=5", "1001=6", "1001/Incluir=4", "1005=6", "11=0", "1101=1"}
-        << QStringList{"11:1,1,1,1,1", "1101:1,1,1,1,1"};
+        << QStringList{"10=5", "1001=8", "1001/Incluir=3", "1005=8", "1002=6", "1002/Alterar=4", "11=0", "1101=1"}
+        << QStringList{"11:1,1,1,1,1", "1001:1,1,1,1,1", "1005:1,1,1,1,1", "1101:1,1,1,1,1"};
+    QTest::newRow("menu de relatorios negado")
+        << QList<int>{12, 1203} << 12 << QString() << QStringList{"12=5", "1203=9", "1203/Permitir=3", "1201=7"}
+        << QStringList{"1203:1,1,1,1,1"};
+    QTest::newRow("tela oculta negada")
+        << QList<int>{1001} << 1001 << QString() << QStringList{"1001=6", "1001/Incluir=4", "10=5"} << QStringList{};
+    QTest::newRow("relatorio oculto negado")
+        << QList<int>{1202} << 1202 << QString() << QStringList{"1202=7", "1202/Permitir=4", "12=5"} << QStringList{};
+    QTest::newRow("operacao de tela oculta")
+        << QList<int>{1001} << 1001 << QStringLiteral("Excluir") << QStringList{"1001=8", "1001/Excluir=4", "10=5"}
+        << QStringList{"1001:1,1,1,0,1"};
 }
 
 void TstTreeSeguranca::duploClique() {
@@ -262,11 +286,15 @@ void TstTreeSeguranca::religarGravaNovaLinha() {
     a.t.DblClick();
     a.t.GravarDireitos();
     QVERIFY(a.linhas(5).isEmpty());
+    QCOMPARE(IconeDe(a.t, 1001, "Incluir"), int(IcOperacaoNegada));
     a.t.DblClick();
+    // Its operations come back with it, shown as they are saved; so does its
+    // menu.
+    QCOMPARE(IconeDe(a.t, 1001), int(IcTelaPermitida));
+    QCOMPARE(IconeDe(a.t, 1001, "Incluir"), int(IcOperacaoPermitida));
+    QCOMPARE(IconeDe(a.t, 10), int(IcMenuPermitido));
     a.t.GravarDireitos();
-    // Its operations were denied with it; the report flag, shown nowhere
-    // for a screen, stays.
-    QCOMPARE(a.linhas(5), (QStringList{"10:1,0,0,0,0", "1001:1,0,0,0,1"}));
+    QCOMPARE(a.linhas(5), (QStringList{"10:1,0,0,0,0", "1001:1,1,1,1,1"}));
     fb::Statement q(DMBanco->Trans_Clipping,
                     QStringLiteral("SELECT DIR_CODIGO FROM TB_DIREITOS WHERE USU_CODIGO = 5 AND TEL_CODIGO = 1001"));
     q.open();
@@ -277,13 +305,69 @@ void TstTreeSeguranca::religarGravaNovaLinha() {
     QCOMPARE(a.linhas(5).size(), 2);
 }
 
+void TstTreeSeguranca::religarPorTelaOuOperacao_data() {
+    QTest::addColumn<int>("tela");
+    QTest::addColumn<QString>("clique");      // the node double-clicked to switch it on again
+    QTest::addColumn<QStringList>("icones");  // the screen's node, then its operations, then its menu
+    QTest::addColumn<QStringList>("gravado");
+    // Rows before: 1001 with Incluir and Excluir, 1203 with Relatorio; their
+    // menus without rows.
+    const QStringList tela = {"1", "3", "4", "3", "0"};
+    const QStringList telaGravada = {"10:1,0,0,0,0", "1001:1,1,0,1,0", "1203:1,0,0,0,1"};
+    QTest::newRow("duplo clique na tela") << 1001 << QString() << tela << telaGravada;
+    QTest::newRow("liga Incluir, já marcada") << 1001 << "Incluir" << tela << telaGravada;
+    QTest::newRow("liga Alterar") << 1001 << "Alterar" << QStringList{"1", "3", "3", "3", "0"}
+                                  << QStringList{"10:1,0,0,0,0", "1001:1,1,1,1,0", "1203:1,0,0,0,1"};
+    const QStringList relatorio = {"2", "3", "0"};
+    const QStringList relatorioGravado = {"12:1,0,0,0,0", "1001:1,1,0,1,0", "1203:1,0,0,0,1"};
+    QTest::newRow("duplo clique no relatório") << 1203 << QString() << relatorio << relatorioGravado;
+    QTest::newRow("liga Permitir") << 1203 << "Permitir" << relatorio << relatorioGravado;
+}
+
+// A screen denied and switched on again, by itself or by one of its
+// operations: the same rights, shown as saved.
+void TstTreeSeguranca::religarPorTelaOuOperacao() {
+    QFETCH(int, tela);
+    QFETCH(QString, clique);
+    QFETCH(QStringList, icones);
+    QFETCH(QStringList, gravado);
+    Arvore a;
+    QVERIFY(a.s.ok);
+    a.s.funcionario(5, "ana", "x");
+    a.s.direito(5, 1001, 1, 1, 0, 1, 0);
+    a.s.direito(5, 1203, 1, 0, 0, 0, 1);
+    a.montar(5);
+    TNoSeguranca* no = a.t.NoDoCodigo(tela);
+    QCOMPARE(no->Imagem(), tela == 1001 ? int(IcTelaOculta) : int(IcRelatorioOculto));
+    a.t.setCurrentItem(no);
+    a.t.DblClick();
+    QCOMPARE(no->Imagem(), tela == 1001 ? int(IcTelaNegada) : int(IcRelatorioNegado));
+    for (int i = 0; i < no->childCount(); ++i)
+        QCOMPARE(a.t.No(no->child(i))->Imagem(), int(IcOperacaoNegada));
+    QTreeWidgetItem* alvo = no;
+    for (int i = 0; i < no->childCount(); ++i)
+        if (no->child(i)->text(0) == clique)
+            alvo = no->child(i);
+    a.t.setCurrentItem(alvo);
+    a.t.DblClick();
+    QStringList vistos{QString::number(no->Imagem())};
+    for (int i = 0; i < no->childCount(); ++i)
+        vistos << QString::number(a.t.No(no->child(i))->Imagem());
+    vistos << QString::number(a.t.No(no->parent())->Imagem());
+    QCOMPARE(vistos, icones);
+    a.t.GravarDireitos();
+    QCOMPARE(a.linhas(5), gravado);
+}
+
 void TstTreeSeguranca::ajusteRapido_data() {
     QTest::addColumn<int>("ajuste");  // 0 total, 1 none, 2 read-only
     QTest::addColumn<QStringList>("gravado");
-    QTest::addColumn<QList<int>>("icones");  // root, top-level, screen, report, Incluir, Permitir
-    QTest::newRow("Acesso Total") << 0 << TodasAsLinhas("1,1,1,1,1") << QList<int>{0, 0, 1, 2, 3, 3};
-    QTest::newRow("Sem acesso") << 1 << QStringList{} << QList<int>{5, 5, 6, 7, 4, 4};
-    QTest::newRow("Somente Leitura") << 2 << TodasAsLinhas("1,0,0,0,1") << QList<int>{0, 0, 1, 2, 4, 3};
+    // root, top-level, screen, report, Incluir, Permitir, a screen and a
+    // report hidden in the menu before
+    QTest::addColumn<QList<int>>("icones");
+    QTest::newRow("Acesso Total") << 0 << TodasAsLinhas("1,1,1,1,1") << QList<int>{0, 0, 1, 2, 3, 3, 1, 2};
+    QTest::newRow("Sem acesso") << 1 << QStringList{} << QList<int>{5, 5, 6, 7, 4, 4, 6, 7};
+    QTest::newRow("Somente Leitura") << 2 << TodasAsLinhas("1,0,0,0,1") << QList<int>{0, 0, 1, 2, 4, 3, 1, 2};
 }
 
 void TstTreeSeguranca::ajusteRapido() {
@@ -298,6 +382,8 @@ void TstTreeSeguranca::ajusteRapido() {
     a.s.direito(5, 1203, 1, 0, 0, 0, 0);
     a.s.direito(6, 1001);
     a.montar(5);
+    QCOMPARE(IconeDe(a.t, 1001), int(IcTelaOculta));
+    QCOMPARE(IconeDe(a.t, 1203), int(IcRelatorioOculto));
     const AjusteDireitos ajustes[] = {AjusteDireitos::AcessoTotal(), AjusteDireitos::SemAcesso(),
                                       AjusteDireitos::SomenteLeitura()};
     a.t.AplicarAjuste(ajustes[ajuste], DMBanco->DS_Direitos);
@@ -311,6 +397,9 @@ void TstTreeSeguranca::ajusteRapido() {
     QCOMPARE(IconeDe(a.t, 1203), icones[3]);
     QCOMPARE(IconeDe(a.t, 1101, "Incluir"), icones[4]);
     QCOMPARE(IconeDe(a.t, 1202, "Permitir"), icones[5]);
+    QCOMPARE(IconeDe(a.t, 1001), icones[6]);
+    QCOMPARE(IconeDe(a.t, 1203, "Permitir"), icones[5]);
+    QCOMPARE(IconeDe(a.t, 1203), icones[7]);
     // Each node keeps its own code's record, also for repeated captions.
     for (int c : {1004, 1203, 1101, 1204})
         QCOMPARE(a.t.NoDoCodigo(c)->Direito->Tela, c);
@@ -328,6 +417,20 @@ void TstTreeSeguranca::semDonoNadaGrava() {
     a.t.AplicarAjuste(AjusteDireitos::AcessoTotal(), DMBanco->DS_Direitos);
     a.t.GravarDireitos();
     QCOMPARE(a.s.db.count("TB_DIREITOS"), 0);
+    // An owner deleted after the build (here or on another workstation):
+    // the rights dataset no longer sees his rows, so nothing is written
+    // rather than every row inserted again.
+    a.s.funcionario(5, "ana", "x");
+    a.s.direito(5, 10);
+    a.s.direito(5, 1001);
+    a.montar(5);
+    a.s.db.exec("DELETE FROM TB_FUNCIONARIOS WHERE FUN_CODIGO = 5");
+    a.t.setCurrentItem(a.t.NoDoCodigo(1002));
+    a.t.DblClick();
+    a.t.GravarDireitos();
+    a.t.AplicarAjuste(AjusteDireitos::AcessoTotal(), DMBanco->DS_Direitos);
+    DMBanco->Trans_Clipping.commitRetaining();
+    QCOMPARE(a.s.db.count("TB_DIREITOS"), 2);
     // Before any build there is nothing to switch or write.
     TTreeSeguranca vazia;
     vazia.DblClick();
