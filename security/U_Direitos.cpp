@@ -118,9 +118,12 @@ TFrmDireitos::TFrmDireitos(dataset::DataSet* funcionarios, QWidget* parent)
         if (!falhou)
             AplicarDireitosPrincipal(TreeSeguranca->PrincipalMontagem());
     };
+    // Cancelling drops the tree's switches that were not written.
     SBCancelar->AfterAction = [this](B&, bool& falhou) {
-        if (!falhou)
-            alternarEdicao();
+        if (falhou)
+            return;
+        TreeSeguranca->Descartar();
+        alternarEdicao();
     };
     connect(SBSair, &QToolButton::clicked, this, [this] { close(); });
     auto ligar = [this](QPushButton* b, void (TFrmDireitos::*acao)()) {

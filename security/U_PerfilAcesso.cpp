@@ -147,16 +147,22 @@ TFrmPerfilAcesso::TFrmPerfilAcesso(QWidget* parent) : TFrmBase(parent) {
             DbNome->setFocus();
     };
     SBSalvar->BeforeAction = [this](B& b) {
-        b.GetDataSource()->GetDataSet()->FieldByName(QStringLiteral("FUN_TIPO"))->SetAsInteger(1);
-        TreeSeguranca->GravarDireitos();
+        dataset::DataSet* ds = b.GetDataSource()->GetDataSet();
+        ds->FieldByName(QStringLiteral("FUN_TIPO"))->SetAsInteger(1);
+        // The tree is written with its own profile only.
+        dataset::Field* codigo = ds->FieldByName(QStringLiteral("FUN_CODIGO"));
+        if (!codigo->IsNull() && codigo->AsInteger() > 0 && codigo->AsInteger() == TreeSeguranca->Usuario())
+            TreeSeguranca->GravarDireitos();
     };
     SBSalvar->AfterAction = [this](B&, bool& falhou) {
         if (!falhou)
             AplicarDireitosPrincipal(JanelaPrincipal());
     };
     SBCancelar->AfterAction = [this](B&, bool& falhou) {
-        if (!falhou)
-            habilitarAcessos(false);
+        if (falhou)
+            return;
+        habilitarAcessos(false);
+        TreeSeguranca->Descartar();
     };
     SBExcluir->OnClick = [](B&) {
         if (msg::Perguntar(QStringLiteral("Confirma a Exclusão?"), QMessageBox::Yes | QMessageBox::No,
@@ -164,7 +170,14 @@ TFrmPerfilAcesso::TFrmPerfilAcesso(QWidget* parent) : TFrmBase(parent) {
             != QMessageBox::Yes)
             clip::Abort();
     };
-    SBExcluir->AfterAction = [this](B&, bool&) { conferirPerfil(); };
+    SBExcluir->BeforeAction = [this](B&) { excluido_ = perfilAtual(); };
+    SBExcluir->AfterAction = [this](B&, bool& falhou) {
+        // The deleted profile's tree goes with it.
+        if (!falhou && excluido_ > 0 && excluido_ == TreeSeguranca->Usuario())
+            TreeSeguranca->Limpar();
+        excluido_ = 0;
+        conferirPerfil();
+    };
     connect(SBSair, &QToolButton::clicked, this, [this] { close(); });
 
     auto ligar = [this](QAbstractButton* b, void (TFrmPerfilAcesso::*acao)()) {
@@ -220,11 +233,16 @@ void TFrmPerfilAcesso::atualizarBotoes() {
 }
 
 // The tree and the quick settings stay usable only for the profile they
-// were built for.
+// were built for; leaving that profile drops the tree's unsaved switches,
+// as the profile's own editing was dropped.
 void TFrmPerfilAcesso::conferirPerfil() {
     atualizarBotoes();
-    if (TreeSeguranca->isEnabled() && perfilAtual() != TreeSeguranca->Usuario())
+    if (perfilAtual() == TreeSeguranca->Usuario())
+        return;
+    if (TreeSeguranca->isEnabled())
         habilitarAcessos(false);
+    if (TreeSeguranca->Alterado())
+        TreeSeguranca->Descartar();
 }
 
 void TFrmPerfilAcesso::habilitarAcessos(bool sim) {

@@ -66,4 +66,6 @@ private:
     void atualizarBotoes();
     int perfilAtual() const;
     void clicar(QAbstractButton* botao);
+
+    int excluido_ = 0;  // the profile being deleted
 };

@@ -29,6 +29,9 @@ private slots:
     void abertoPeloCadastro();
     void perfilCriarRenomearExcluir();
     void perfilDefinirAcessos();
+    void perfilArvoreSoComSeuPerfil_data();
+    void perfilArvoreSoComSeuPerfil();
+    void usuarioCancelarDescartaCliques();
     void perfilDireitosValemParaUsuarios();
     void perfilFecharPergunta();
     void captura();
@@ -129,7 +132,7 @@ void TstEditoresDireitos::usuarioAjusteEGravar() {
     QVERIFY(ed->TreeSeguranca->isEnabled());
     QCOMPARE(ed->TreeSeguranca->Usuario(), 5);
     QCOMPARE(ed->TreeSeguranca->PrincipalMontagem(), c.j.w.get());
-    QCOMPARE(IconeDe(*ed->TreeSeguranca, 1001), int(IcTelaPermitida));
+    QCOMPARE(IconeDe(*ed->TreeSeguranca, 1001), int(IcTelaOculta));  // "Cadastro" has no row
     QCOMPARE(func->Q_Funcionarios->GetState(), dataset::State::Edit);
     QVERIFY(ed->SBSalvar->isEnabled() && ed->SBCancelar->isEnabled());
 
@@ -351,7 +354,7 @@ void TstEditoresDireitos::perfilDefinirAcessos() {
     QTest::mouseClick(tela.SpeedButton1, Qt::LeftButton);
     QVERIFY(usaveis());
     QCOMPARE(tela.TreeSeguranca->Usuario(), 3);
-    QCOMPARE(IconeDe(*tela.TreeSeguranca, 1001), int(IcTelaPermitida));
+    QCOMPARE(IconeDe(*tela.TreeSeguranca, 1001), int(IcTelaOculta));
     // A second press switches off what the first switched on.
     QTest::mouseClick(tela.SpeedButton1, Qt::LeftButton);
     QVERIFY(desligados());
@@ -386,6 +389,103 @@ void TstEditoresDireitos::perfilDefinirAcessos() {
     QCOMPARE(c.s.db.scalar("SELECT FUN_TIPO FROM TB_FUNCIONARIOS WHERE FUN_CODIGO = 3").toInt(), 1);
 }
 
+void TstEditoresDireitos::perfilArvoreSoComSeuPerfil_data() {
+    QTest::addColumn<QString>("como");  // how the tree's profile 3 is left before profile 4 is saved
+    QTest::newRow("excluido") << "excluir";
+    QTest::newRow("cliques cancelados") << "cancelar";
+    QTest::newRow("cliques e outro perfil") << "trocar";
+}
+
+// The tree of profile 3 is never written with another profile's save: not
+// after 3 was deleted (its rows, which the rights dataset no longer sees,
+// were inserted again), nor with switches that were cancelled or left.
+void TstEditoresDireitos::perfilArvoreSoComSeuPerfil() {
+    QFETCH(QString, como);
+    Cenario c;
+    QVERIFY(c.s.ok);
+    c.s.funcionario(3, "", "", 1);
+    c.s.funcionario(4, "", "", 1);
+    for (int codigo : CodigosMenu())
+        c.s.direito(3, codigo);
+    const QStringList todas = TodasAsLinhas("1,1,1,1,1");
+    TFrmPerfilAcesso tela;
+    mostrar(tela);
+    dataset::DataSet* ds = DMBanco->Q_PerfilAcesso;
+    QVERIFY(ds->Locate("FUN_CODIGO", 3));
+    QTest::mouseClick(tela.SpeedButton1, Qt::LeftButton);
+    TTreeSeguranca* t = tela.TreeSeguranca;
+    QCOMPARE(t->Usuario(), 3);
+    if (como == "excluir") {
+        c.roteiro.responder(QMessageBox::Yes);
+        QTest::mouseClick(tela.SBExcluir, Qt::LeftButton);
+        QCOMPARE(c.s.db.count("TB_FUNCIONARIOS", "FUN_CODIGO = 3"), 0);
+        QCOMPARE(t->topLevelItemCount(), 0);
+        QCOMPARE(t->Usuario(), 0);
+    } else {
+        t->setCurrentItem(t->NoDoCodigo(1002));
+        t->DblClick();
+        t->setCurrentItem(t->NoDoCodigo(11));
+        t->DblClick();
+        QCOMPARE(ds->GetState(), dataset::State::Edit);
+        if (como == "cancelar") {
+            QTest::mouseClick(tela.SBCancelar, Qt::LeftButton);
+            // The tree shows the saved rights again.
+            QCOMPARE(IconeDe(*t, 1002), int(IcTelaPermitida));
+            QCOMPARE(IconeDe(*t, 11), int(IcMenuPermitido));
+            QVERIFY(!t->Alterado());
+        }
+        QVERIFY(ds->Locate("FUN_CODIGO", 4));
+        QVERIFY(!t->isEnabled());
+    }
+    QVERIFY(ds->Locate("FUN_CODIGO", 4));
+    tela.DbNome->selectAll();
+    QTest::keyClicks(tela.DbNome, "Outro");
+    QTest::mouseClick(tela.SBSalvar, Qt::LeftButton);
+    QCOMPARE(c.s.db.scalar("SELECT FUN_NOME FROM TB_FUNCIONARIOS WHERE FUN_CODIGO = 4").toString(),
+             QStringLiteral("Outro"));
+    QCOMPARE(c.gravadas(4), QStringList{});
+    QCOMPARE(c.s.db.count("TB_DIREITOS", "USU_CODIGO = 3"), int(todas.size()));
+    QCOMPARE(c.gravadas(3), todas);
+    if (como == "excluir") {
+        QVERIFY(!tela.SpeedButton1->isEnabled() || ds->RecordCount() == 1);
+    } else {
+        // Back on profile 3 and saved: the dropped switches stay dropped.
+        QVERIFY(ds->Locate("FUN_CODIGO", 3));
+        tela.DbNome->selectAll();
+        QTest::keyClicks(tela.DbNome, "Tres");
+        QTest::mouseClick(tela.SBSalvar, Qt::LeftButton);
+        QCOMPARE(c.gravadas(3), todas);
+    }
+    QVERIFY(c.roteiro.textos().size() <= 1);
+}
+
+// In the user rights editor "Cancelar" drops the switches too: the tree
+// shows the rights as saved again, and closing asks nothing.
+void TstEditoresDireitos::usuarioCancelarDescartaCliques() {
+    Cenario c;
+    QVERIFY(c.s.ok);
+    c.s.funcionario(5, "ana", "x");
+    c.s.direito(5, 10);
+    c.s.direito(5, 1001);
+    auto func = cadastro(5);
+    Tela<TFrmDireitos> ed(func->Q_Funcionarios, func.get());
+    mostrar(*ed);
+    TTreeSeguranca* t = ed->TreeSeguranca;
+    t->setCurrentItem(t->NoDoCodigo(1001));
+    t->DblClick();
+    QCOMPARE(IconeDe(*t, 1001), int(IcTelaNegada));
+    QVERIFY(t->Alterado());
+    QTest::mouseClick(ed->SBCancelar, Qt::LeftButton);
+    QCOMPARE(IconeDe(*t, 1001), int(IcTelaPermitida));
+    QCOMPARE(IconeDe(*t, 1001, "Excluir"), int(IcOperacaoPermitida));
+    QVERIFY(!t->Alterado());
+    QCOMPARE(t->Usuario(), 5);
+    ed->close();
+    QTRY_VERIFY(!ed.p);
+    QVERIFY(c.roteiro.textos().isEmpty());
+    QCOMPARE(c.pendentes(5), (QStringList{"10:1,1,1,1,1", "1001:1,1,1,1,1"}));
+}
+
 void TstEditoresDireitos::perfilDireitosValemParaUsuarios() {
     Cenario c;
     QVERIFY(c.s.ok);
@@ -402,7 +502,7 @@ void TstEditoresDireitos::perfilDireitosValemParaUsuarios() {
         mostrar(*tela);
         QVERIFY(DMBanco->Q_PerfilAcesso->Locate("FUN_CODIGO", 3));
         QTest::mouseClick(tela->SpeedButton1, Qt::LeftButton);
-        // Only "Cadastro" and "Clientes" with every operation.
+        // Only "Clientes" with every operation, which switches "Cadastro" on.
         TTreeSeguranca* t = tela->TreeSeguranca;
         for (const char* op : {"Incluir", "Alterar", "Excluir"}) {
             for (int i = 0; i < t->NoDoCodigo(1001)->childCount(); ++i)
@@ -410,8 +510,7 @@ void TstEditoresDireitos::perfilDireitosValemParaUsuarios() {
                     t->setCurrentItem(t->NoDoCodigo(1001)->child(i));
             t->DblClick();
         }
-        t->setCurrentItem(t->NoDoCodigo(10));
-        t->DblClick();
+        QCOMPARE(IconeDe(*t, 10), int(IcMenuPermitido));
         QTest::mouseClick(tela->SBSalvar, Qt::LeftButton);
         tela->close();
     }
