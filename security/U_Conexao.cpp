@@ -144,7 +144,7 @@ bool TFrmConexao::FormCloseQuery() {
     const QString codificada = CodificarSenha(senha, kChaveSenha);
     dataset::Query* q = DMBanco->Q_Usuarios;
     q->Close();
-    // A name the database cannot hold matches nobody.
+    // A name or scrambled password the database cannot hold matches nobody.
     bool achou = false;
     if (fb::codec::canEncode(usuario) && fb::codec::canEncode(codificada)) {
         q->ParamByName(QStringLiteral("USUARIO"))->SetAsString(usuario);
@@ -198,7 +198,9 @@ bool TFrmConexao::eventFilter(QObject* o, QEvent* e) {
     if (e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
         const bool enter = k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
-        if (o == EdUsuario && enter && k->modifiers() == Qt::NoModifier) {
+        // Enter of the keypad carries the keypad modifier.
+        const bool semModificador = (k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+        if (o == EdUsuario && enter && semModificador) {
             focusNextChild();
             return true;
         }
@@ -206,7 +208,7 @@ bool TFrmConexao::eventFilter(QObject* o, QEvent* e) {
             close();
             return true;
         }
-        if (o == EdSenha && enter && k->modifiers() == Qt::NoModifier) {
+        if (o == EdSenha && enter && semModificador) {
             SBOk->click();
             return true;
         }

@@ -7,6 +7,7 @@
 #include "platform/data/Query.h"
 #include "platform/data/widgets/DBControls.h"
 #include "platform/data/widgets/DBGrid.h"
+#include "security/Senha.h"
 #include "security/U_Direitos.h"
 
 #include <QFocusEvent>
@@ -392,10 +393,18 @@ void TFrmFuncionarios::SBSalvarBeforeAction() {
     TFrmBaseFilha::SBSalvarBeforeAction();
     Q_Funcionarios->FieldByName(QStringLiteral("FUN_TIPO"))->SetAsInteger(0);
     if (MESenha->text() != kSenhaPadrao) {
-        if (MESenha->text() != MEConfSenha->text())
+        if (MESenha->text() != MEConfSenha->text()) {
             msg::Informar(QStringLiteral("Os campos Senha e confirmar Senha estão incorretos!"));
-        else
+        } else if (const QString recusados = CaracteresSenhaRecusados(MEConfSenha->text()); !recusados.isEmpty()) {
+            // Its scrambled form cannot be stored: the save stops, the
+            // record stays in editing for another password.
+            msg::Informar(MensagemSenhaRecusada(recusados));
+            SenhaPadrao();
+            MESenha->setFocus();
+            clip::Abort();
+        } else {
             Q_Funcionarios->FieldByName(QStringLiteral("FUN_SENHA"))->SetAsString(CodificarSenha(MEConfSenha->text()));
+        }
     }
     SenhaPadrao();
 }

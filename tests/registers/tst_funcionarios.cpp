@@ -6,6 +6,8 @@
 #include "platform/data/widgets/DBControls.h"
 #include "platform/data/widgets/DBSpeedButton.h"
 #include "screens/registers/U_Funcionarios.h"
+#include "platform/firebird/Codec.h"
+#include "security/Senha.h"
 #include "security/UClassSeguranca.h"
 
 #include <QPushButton>
@@ -44,6 +46,8 @@ class TstFuncionarios : public QObject {
 private slots:
     void senhas_data();
     void senhas();
+    void senhaQueNaoSeGrava_data();
+    void senhaQueNaoSeGrava();
     void novoUsuarioEntraPeloLogin();
     void nomeObrigatorio();
     void perfilEDireitos();
@@ -89,6 +93,70 @@ void TstFuncionarios::senhas() {
     QCOMPARE(s.db.scalar(QStringLiteral("select FUN_CARGO from TB_FUNCIONARIOS")).toString(), QStringLiteral("Operadora"));
     QCOMPARE(tela.MESenha->text(), TFrmFuncionarios::kSenhaPadrao);
     QCOMPARE(tela.MEConfSenha->text(), TFrmFuncionarios::kSenhaPadrao);
+}
+
+void TstFuncionarios::senhaQueNaoSeGrava_data() {
+    QTest::addColumn<QString>("senha");
+    QTest::addColumn<QString>("recusados");  // empty: stored
+    QTest::newRow("‘ embaralha em 0x8D") << QString::fromUtf8("a\u2018b") << QString::fromUtf8("\u2018");
+    QTest::newRow("Ž embaralha em 0x90") << QString::fromUtf8("\u017dz\u017d") << QString::fromUtf8("\u017d");
+    QTest::newRow("as duas") << QString::fromUtf8("\u2018\u017d") << QString::fromUtf8("\u2018\u017d");
+    QTest::newRow("fora do conjunto") << QString::fromUtf8("x\u4e2d") << QString::fromUtf8("\u4e2d");
+    QTest::newRow("’ se grava") << QString::fromUtf8("a\u2019b") << QString();
+    QTest::newRow("acentos se gravam") << QString::fromUtf8("ç\u00e3o\u20ac") << QString();
+}
+
+// A password whose scrambled form the database cannot hold is refused before
+// the save, with a message instead of a character-set error; the record stays
+// in editing and keeps its stored password.
+void TstFuncionarios::senhaQueNaoSeGrava() {
+    QFETCH(QString, senha);
+    QFETCH(QString, recusados);
+    SessaoCadastro s;
+    s.db.exec(QStringLiteral("insert into TB_FUNCIONARIOS (FUN_CODIGO, FUN_NOME, FUN_TIPO, FUN_LOGIN, FUN_SENHA) "
+                             "values (1, 'ANA', 0, 'ana', '%1')")
+                  .arg(CodificarSenha(QStringLiteral("velha"))));
+    // Of every character of the database's set, only these two scramble
+    // into an unassigned byte.
+    QString todos;
+    for (int b = 0x20; b < 0x100; ++b)
+        todos += fb::codec::decode(QByteArray(1, char(b)));
+    QString naoSeGravam;
+    for (QChar c : CaracteresSenhaRecusados(todos))
+        if (fb::codec::canEncode(QString(c)))
+            naoSeGravam += c;
+    QCOMPARE(naoSeGravam, QString::fromUtf8("\u017d\u2018"));
+
+    TFrmFuncionarios tela;
+    mostrar(tela);
+    QVERIFY(pressionar(tela, tela.SBAlterar));
+    digitar(tela.DbCargo, QStringLiteral("Operadora"));
+    tela.MESenha->setText(senha);
+    tela.MEConfSenha->setText(senha);
+    const bool gravou = pressionar(tela, tela.SBSalvar);
+    QCOMPARE(gravou, recusados.isEmpty());
+    QCOMPARE(tela.MESenha->text(), TFrmFuncionarios::kSenhaPadrao);
+    if (!recusados.isEmpty()) {
+        QStringList aspas;
+        for (QChar c : recusados)
+            aspas << QStringLiteral("\"%1\"").arg(c);
+        QCOMPARE(s.roteiro.textos(),
+                 QStringList{QStringLiteral("A senha não pode conter %1 %2.\r\rDigite outra senha.")
+                                 .arg(recusados.size() == 1 ? "o caractere" : "os caracteres", aspas.join(", "))});
+        QCOMPARE(tela.Q_Funcionarios->GetState(), dataset::State::Edit);
+        QCOMPARE(QApplication::focusWidget(), tela.MESenha);
+        QCOMPARE(s.db.scalar(QStringLiteral("select FUN_SENHA from TB_FUNCIONARIOS")).toString(),
+                 CodificarSenha(QStringLiteral("velha")));
+        // Another password, and the record is saved with it.
+        tela.MESenha->setText(QStringLiteral("nova"));
+        tela.MEConfSenha->setText(QStringLiteral("nova"));
+        QVERIFY(pressionar(tela, tela.SBSalvar));
+        senha = QStringLiteral("nova");
+    } else {
+        QVERIFY(s.roteiro.textos().isEmpty());
+    }
+    QCOMPARE(s.db.scalar(QStringLiteral("select FUN_SENHA from TB_FUNCIONARIOS")).toString(), CodificarSenha(senha));
+    QCOMPARE(s.db.scalar(QStringLiteral("select FUN_CARGO from TB_FUNCIONARIOS")).toString(), QStringLiteral("Operadora"));
 }
 
 void TstFuncionarios::novoUsuarioEntraPeloLogin() {

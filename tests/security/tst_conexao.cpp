@@ -51,6 +51,7 @@ private slots:
     void tentativas_data();
     void tentativas();
     void falhaAoAplicarDireitos();
+    void teclas_data();
     void teclas();
     void fechar();
     void semFuncionariosNaoPergunta_data();
@@ -83,6 +84,10 @@ void TstConexao::tentativas_data() {
     QTest::newRow("perfil não é usuário") << "perfil" << "perfil" << true << 9 << 0 << true;
     QTest::newRow("aspas no nome") << "a' OR '1'='1" << "x' OR '1'='1" << false << -1 << -1 << false;
     QTest::newRow("fora do conjunto") << QString::fromUtf8("ana\u4e2d") << "senha1" << false << -1 << -1 << false;
+    // Scrambled into a byte Windows-1252 leaves unassigned: a wrong password,
+    // not a character-set error.
+    QTest::newRow("senha embaralhada em 0x8D") << "ana" << QString::fromUtf8("senha\u2018") << false << -1 << -1 << false;
+    QTest::newRow("senha embaralhada em 0x90") << "ana" << QString::fromUtf8("\u017d") << false << -1 << -1 << false;
 }
 
 void TstConexao::tentativas() {
@@ -142,7 +147,16 @@ void TstConexao::falhaAoAplicarDireitos() {
     QVERIFY(!dlg.isVisible());
 }
 
+void TstConexao::teclas_data() {
+    QTest::addColumn<int>("enter");
+    QTest::addColumn<Qt::KeyboardModifiers>("modificador");
+    QTest::newRow("Enter") << int(Qt::Key_Return) << Qt::KeyboardModifiers(Qt::NoModifier);
+    QTest::newRow("Enter do teclado numérico") << int(Qt::Key_Enter) << Qt::KeyboardModifiers(Qt::KeypadModifier);
+}
+
 void TstConexao::teclas() {
+    QFETCH(int, enter);
+    QFETCH(Qt::KeyboardModifiers, modificador);
     SessaoTeste s;
     QVERIFY(s.ok);
     preencher(s);
@@ -153,7 +167,7 @@ void TstConexao::teclas() {
     QVERIFY(QTest::qWaitForWindowActive(&dlg));
     dlg.EdUsuario->setFocus();
     QTest::keyClicks(dlg.EdUsuario, "ana");
-    QTest::keyClick(dlg.EdUsuario, Qt::Key_Return);
+    QTest::keyClick(dlg.EdUsuario, Qt::Key(enter), modificador);
     QCOMPARE(QApplication::focusWidget(), dlg.EdSenha);
     QCOMPARE(dlg.EdUsuario->text(), QStringLiteral("ana"));
     QTest::keyClicks(dlg.EdSenha, "senha2");
@@ -163,9 +177,10 @@ void TstConexao::teclas() {
     QVERIFY(dlg.isVisible());
     QVERIFY(roteiro.mensagens().isEmpty());
     // Enter in the password box presses OK: the check runs.
-    QTest::keyClick(dlg.EdSenha, Qt::Key_Return);
+    QTest::keyClick(dlg.EdSenha, Qt::Key(enter), modificador);
     QVERIFY(dlg.isVisible());
     QCOMPARE(roteiro.textos(), QStringList{kNegado});
+    QCOMPARE(dlg.EdSenha->text(), QStringLiteral("senha2"));
     // Esc in the user box runs the check too.
     dlg.EdSenha->setText("senha1");
     QTest::keyClick(dlg.EdUsuario, Qt::Key_Escape);
