@@ -452,32 +452,8 @@ void TDM::CriarAgenda() {
     Q_Agenda->DefineField(QStringLiteral("AGE_DIAANIVERSARIO"), FieldType::Integer);
     Q_Agenda->DefineField(QStringLiteral("AGE_MESANIVERSARIO"), FieldType::Integer);
     Q_Agenda->DefineField(QStringLiteral("AGE_OBS"), FieldType::Memo);
-    Q_Agenda->BeforePost = [this](dataset::DataSet& ds) { Q_AgendaBeforePost(ds); };
     Q_Agenda->AfterPost = [this](dataset::DataSet& ds) { Q_AgendaAfterPost(ds); };
     Q_Agenda->AfterDelete = [this](dataset::DataSet& ds) { Q_AgendaAfterPost(ds); };
-}
-
-// A birthday is a day and a month that a year can have (29 February
-// included), or nothing at all: anything else would never be listed.
-void TDM::Q_AgendaBeforePost(dataset::DataSet& ds) {
-    dataset::Field* dia = ds.FieldByName(QStringLiteral("AGE_DIAANIVERSARIO"));
-    dataset::Field* mes = ds.FieldByName(QStringLiteral("AGE_MESANIVERSARIO"));
-    if (dia->IsNull() && mes->IsNull())
-        return;
-    if (dia->IsNull() || mes->IsNull()) {
-        msg::Informar(QStringLiteral("Informe o dia e o mês do aniversário!"));
-        clip::Abort();
-    }
-    const int d = dia->AsInteger();
-    const int m = mes->AsInteger();
-    if (d < 1 || d > 31 || m < 1 || m > 12) {
-        msg::Informar(QStringLiteral("Data de aniversário inválida!"));
-        clip::Abort();
-    }
-    if (!QDate(2000, m, d).isValid()) {
-        msg::Informar(QStringLiteral("Data de aniversário inválida: o mês %1 não tem o dia %2!").arg(m).arg(d));
-        clip::Abort();
-    }
 }
 
 void TDM::Q_AgendaAfterPost(dataset::DataSet& ds) {

@@ -78,6 +78,7 @@ private slots:
     void novoContato();
     void aniversario_data();
     void aniversario();
+    void aniversarioImpossivelDeBaseExistente();
     void apagarAniversario();
     void nomeObrigatorio();
     void sairDaObservacaoPerguntaGravar();
@@ -238,43 +239,60 @@ void TstAgenda::novoContato() {
 }
 
 void TstAgenda::aniversario_data() {
-    QTest::addColumn<QVariant>("dia");
-    QTest::addColumn<QVariant>("mes");
-    QTest::addColumn<QString>("mensagem");
-    const QVariant nada;
-    QTest::newRow("29 de fevereiro") << QVariant(29) << QVariant(2) << QString();
-    QTest::newRow("31 de dezembro") << QVariant(31) << QVariant(12) << QString();
-    QTest::newRow("nenhum") << nada << nada << QString();
-    QTest::newRow("30 de fevereiro") << QVariant(30) << QVariant(2)
-                                     << "Data de aniversário inválida: o mês 2 não tem o dia 30!";
-    QTest::newRow("31 de abril") << QVariant(31) << QVariant(4)
-                                 << "Data de aniversário inválida: o mês 4 não tem o dia 31!";
-    QTest::newRow("só o dia") << QVariant(5) << nada << "Informe o dia e o mês do aniversário!";
-    QTest::newRow("só o mês") << nada << QVariant(5) << "Informe o dia e o mês do aniversário!";
-    QTest::newRow("mês 13") << QVariant(1) << QVariant(13) << "Data de aniversário inválida!";
-    QTest::newRow("dia 0") << QVariant(0) << QVariant(1) << "Data de aniversário inválida!";
+    QTest::addColumn<QString>("dia");
+    QTest::addColumn<QString>("mes");
+    QTest::addColumn<QString>("gravado");
+    // The lists check nothing: whatever is picked is stored.
+    QTest::newRow("31 de fevereiro") << "31" << "2" << "31/2";
+    QTest::newRow("30 de fevereiro") << "30" << "2" << "30/2";
+    QTest::newRow("29 de fevereiro") << "29" << "2" << "29/2";
+    QTest::newRow("31 de abril") << "31" << "4" << "31/4";
+    QTest::newRow("só o dia") << "5" << QString() << "5/";
+    QTest::newRow("só o mês") << QString() << "5" << "/5";
+    QTest::newRow("nenhum") << QString() << QString() << "/";
 }
 
+// A new contact keeps the day and month picked in the lists.
 void TstAgenda::aniversario() {
-    QFETCH(QVariant, dia);
-    QFETCH(QVariant, mes);
-    QFETCH(QString, mensagem);
+    QFETCH(QString, dia);
+    QFETCH(QString, mes);
+    QFETCH(QString, gravado);
     SessaoCadastro s;
     TFrmAgenda tela;
     mostrar(tela);
     QVERIFY(pressionar(tela, tela.SBNovo));
     digitar(tela.DBNome, QStringLiteral("Fulano"));
-    dataset::Query* q = DM->Q_Agenda;
-    q->FieldByName("AGE_DIAANIVERSARIO")->SetValue(dia);
-    q->FieldByName("AGE_MESANIVERSARIO")->SetValue(mes);
-    QCOMPARE(pressionar(tela, tela.SBSalvar), mensagem.isEmpty());
-    QCOMPARE(s.roteiro.textos(), mensagem.isEmpty() ? QStringList() : QStringList{mensagem});
-    QCOMPARE(s.db.count("TB_AGENDA"), mensagem.isEmpty() ? 1 : 0);
-    if (!mensagem.isEmpty()) {
-        // Still editing, with what was typed.
-        QCOMPARE(q->GetState(), dataset::State::Insert);
-        QCOMPARE(tela.DBNome->text(), QStringLiteral("Fulano"));
-    }
+    if (!dia.isEmpty())
+        escolher(tela.DBComboBox3, dia);
+    if (!mes.isEmpty())
+        escolher(tela.DBComboBox4, mes);
+    QVERIFY(pressionar(tela, tela.SBSalvar));
+    QCOMPARE(s.roteiro.textos(), QStringList());
+    QCOMPARE(s.db.scalar("select coalesce(cast(AGE_DIAANIVERSARIO as varchar(2)), '') || '/' || "
+                         "coalesce(cast(AGE_MESANIVERSARIO as varchar(2)), '') "
+                         "from TB_AGENDA where AGE_NOME = 'Fulano'")
+                 .toString(),
+             gravado);
+}
+
+// A contact of an existing database with a day its month lacks is altered
+// and saved like any other, its birthday as it was.
+void TstAgenda::aniversarioImpossivelDeBaseExistente() {
+    SessaoCadastro s;
+    s.db.exec("insert into TB_AGENDA (AGE_CODIGO, AGE_NOME, AGE_DIAANIVERSARIO, AGE_MESANIVERSARIO) "
+              "values (1, 'Antigo', 31, 11)");
+    TFrmAgenda tela;
+    mostrar(tela);
+    QCOMPARE(tela.DBComboBox3->currentText(), QStringLiteral("31"));
+    QCOMPARE(tela.DBComboBox4->currentText(), QStringLiteral("11"));
+    QVERIFY(pressionar(tela, tela.SBAlterar));
+    digitar(tela.DBEdit9, QStringLiteral("3222-9999"));
+    QVERIFY(pressionar(tela, tela.SBSalvar));
+    QCOMPARE(s.roteiro.textos(), QStringList());
+    QCOMPARE(DM->Q_Agenda->GetState(), dataset::State::Browse);
+    QCOMPARE(s.db.count("TB_AGENDA", "AGE_TELEFONE = '3222-9999' and AGE_DIAANIVERSARIO = 31 and "
+                                     "AGE_MESANIVERSARIO = 11"),
+             1);
 }
 
 // Delete in a drop-down list takes the birthday away again.
