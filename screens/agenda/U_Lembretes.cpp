@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -21,6 +22,7 @@
 #include <QSoundEffect>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <cstring>
 
 TFrmLembretes* FrmLembretes = nullptr;
 
@@ -36,11 +38,67 @@ std::function<void(const QString&)>& tocador() {
     return t;
 }
 
-// One sound effect for the whole run; a file that cannot be played gives
-// the default sound.
-void tocarNoSistema(const QString& arquivo) {
-    if (arquivo.isEmpty()) {
+std::function<void()>& bipe() {
+    static std::function<void()> b;
+    return b;
+}
+
+void tocarBipe() {
+    if (bipe())
+        bipe()();
+    else
         QApplication::beep();
+}
+
+quint32 palavra32(const char* p) {
+    return quint32(uchar(p[0])) | quint32(uchar(p[1])) << 8 | quint32(uchar(p[2])) << 16 | quint32(uchar(p[3])) << 24;
+}
+
+int palavra16(const char* p) { return uchar(p[0]) | uchar(p[1]) << 8; }
+
+// Whether the file is a WAV that the sound effect can play: RIFF/WAVE with
+// a PCM or floating point "fmt " chunk, then a "data" chunk with sound in
+// it. The effect itself never reports some broken files (a cut header keeps
+// it loading for good), so they are told apart here.
+bool wavTocavel(const QString& arquivo) {
+    QFile f(arquivo);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    char cabecalho[12];
+    if (f.read(cabecalho, 12) != 12 || memcmp(cabecalho, "RIFF", 4) != 0 || memcmp(cabecalho + 8, "WAVE", 4) != 0)
+        return false;
+    bool formato = false;
+    for (;;) {
+        char bloco[8];
+        if (f.read(bloco, 8) != 8)
+            return false;
+        const qint64 tamanho = palavra32(bloco + 4);
+        const qint64 proximo = f.pos() + tamanho + (tamanho & 1);
+        if (memcmp(bloco, "fmt ", 4) == 0) {
+            char fmt[16];
+            if (tamanho < 16 || f.read(fmt, 16) != 16)
+                return false;
+            const int tipo = palavra16(fmt);
+            const int bits = palavra16(fmt + 14);
+            formato = (tipo == 1 || tipo == 3 || tipo == 0xFFFE) && palavra16(fmt + 2) > 0 && palavra32(fmt + 4) > 0 &&
+                      bits > 0 && bits % 8 == 0;
+            if (!formato)
+                return false;
+        } else if (memcmp(bloco, "data", 4) == 0) {
+            return formato && tamanho > 0 && f.size() > f.pos();
+        }
+        if (proximo > f.size() || !f.seek(proximo))
+            return false;
+    }
+}
+
+// One sound effect for the whole run. A file that cannot be played gives
+// the default sound at every alarm: one found broken beforehand beeps at
+// once; one the effect reports (or left loading since the last alarm) beeps
+// too and is loaded again next time, as it may have been mended meanwhile.
+void tocarNoSistema(const QString& arquivo) {
+    if (arquivo.isEmpty() || !wavTocavel(arquivo)) {
+        tocarBipe();
         return;
     }
     static QPointer<QSoundEffect> efeito;
@@ -48,10 +106,15 @@ void tocarNoSistema(const QString& arquivo) {
         efeito = new QSoundEffect(qApp);
         QObject::connect(efeito, &QSoundEffect::statusChanged, efeito, [] {
             if (efeito && efeito->status() == QSoundEffect::Error)
-                QApplication::beep();
+                tocarBipe();
         });
     }
     const QUrl url = QUrl::fromLocalFile(arquivo);
+    if (efeito->source() == url && efeito->status() != QSoundEffect::Ready) {
+        if (efeito->status() == QSoundEffect::Loading)
+            tocarBipe();
+        efeito->setSource(QUrl());
+    }
     if (efeito->source() != url)
         efeito->setSource(url);
     efeito->setLoopCount(1);
@@ -66,6 +129,10 @@ void DefinirRelogioLembretes(std::function<QDateTime()> r) {
 
 void DefinirTocadorAlarme(std::function<void(const QString&)> t) {
     tocador() = std::move(t);
+}
+
+void DefinirBipeAlarme(std::function<void()> b) {
+    bipe() = std::move(b);
 }
 
 void TocarAlarme() {

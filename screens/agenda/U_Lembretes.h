@@ -55,8 +55,12 @@ void VerificarLembretesDevidos(QWidget* principal, QObject* origem = nullptr);
 void DefinirRelogioLembretes(std::function<QDateTime()> relogio);
 
 // Sounds the alarm once, without waiting: "alarme.wav" of the executable
-// folder, or the system's default sound when that file is missing.
+// folder, or the system's default sound when that file is missing or
+// cannot be played (every time, not only the first).
 void TocarAlarme();
 // Replaces the sound output: it receives the path of the file to play, or
 // an empty text for the default sound. An empty function restores it.
 void DefinirTocadorAlarme(std::function<void(const QString& arquivo)> tocador);
+// Replaces the system's default sound of the standard output. An empty
+// function restores it.
+void DefinirBipeAlarme(std::function<void()> bipe);

@@ -143,6 +143,8 @@ private slots:
     void vencimento();
     void alarme_data();
     void alarme();
+    void alarmeIlegivelSoaOPadraoSempre_data();
+    void alarmeIlegivelSoaOPadraoSempre();
     void popupAbertoAtualizaSemTocar();
     void excluirApagaOMostradoEOOutroVemDepois();
     void fecharVoltaNaProximaVerificacao();
@@ -210,6 +212,40 @@ void TstLembretes::alarme() {
     QCOMPARE(e.sons, QStringList{som});
     QVERIFY(FrmLembretes && FrmLembretes->isVisible());
     QCOMPARE(e.mensagem(), QStringLiteral("Reuniao"));
+}
+
+void TstLembretes::alarmeIlegivelSoaOPadraoSempre_data() {
+    QTest::addColumn<QByteArray>("conteudo");
+    QByteArray formato("RIFF\x24\x00\x00\x00WAVEfmt \x10\x00\x00\x00\x01\x00\x01\x00"
+                       "\x40\x1f\x00\x00\x80\x3e\x00\x00\x02\x00\x10\x00",
+                       36);
+    QTest::newRow("cabeçalho cortado") << QByteArray("RIFF");
+    QTest::newRow("sem os dados do som") << formato;
+    QTest::newRow("dados vazios") << formato + QByteArray("data\x00\x00\x00\x00", 8);
+    QTest::newRow("não é um WAV") << QByteArray(200, 'x');
+}
+
+// An "alarme.wav" that is there but cannot be played gives the system's
+// sound at every pop-up, not only at the first.
+void TstLembretes::alarmeIlegivelSoaOPadraoSempre() {
+    QFETCH(QByteArray, conteudo);
+    Estacao e;
+    QFile wav(e.s.db.folder() + "/alarme.wav");
+    QVERIFY(wav.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    wav.write(conteudo);
+    wav.close();
+    DefinirTocadorAlarme({});
+    int bipes = 0;
+    DefinirBipeAlarme([&] { ++bipes; });
+    e.lembrete("Reuniao");
+    for (int vez = 1; vez <= 3; ++vez) {
+        e.verificar(QStringLiteral("05/03/2008 14:3%1:00").arg(vez));
+        QVERIFY(FrmLembretes && FrmLembretes->isVisible());
+        QTRY_COMPARE(bipes, vez);
+        FrmLembretes->BitBtn3->click();
+        Estacao::liberar();
+    }
+    DefinirBipeAlarme({});
 }
 
 // The pop-up that stays open shows the first due reminder of each check
