@@ -18,10 +18,14 @@
 #include <memory>
 
 std::function<QDate()> TFrmManutencao::Hoje = [] { return QDate::currentDate(); };
+std::function<void(dataset::Query&)> TFrmManutencao::DesfazerAteSavepoint;
 
 namespace {
 
 const QString kFormatoData = QStringLiteral("dd/MM/yyyy");
+const QString kSavepoint = QStringLiteral("Savepoint Manutencao");
+const QString kDesfazerSavepoint = QStringLiteral("Rollback to Savepoint Manutencao");
+const QString kLiberarSavepoint = QStringLiteral("Release Savepoint Manutencao");
 
 void Executar(dataset::Query& q, const QStringList& linhas) {
     q.SQL.Clear();
@@ -163,20 +167,17 @@ void TFrmManutencao::SpeedButton1Click() {
 
         // Entries first, then orders; a failing statement undoes the whole
         // purge, so nothing of it is left for a later commit to keep.
-        Executar(*q, {QStringLiteral("Savepoint Manutencao")});
+        Executar(*q, {kSavepoint});
         try {
             if (lancamentos)
                 ExcluirAnteriores(*q, QStringLiteral("TB_Lancamento"), QStringLiteral("Lan_Data"), limite);
             if (pedidos)
                 ExcluirAnteriores(*q, QStringLiteral("TB_Pedido"), QStringLiteral("Ped_DataEntrega"), limite);
         } catch (...) {
-            try {
-                Executar(*q, {QStringLiteral("Rollback to Savepoint Manutencao")});
-            } catch (...) {
-            }
+            DesfazerPurga(*q, tra);
             throw;
         }
-        Executar(*q, {QStringLiteral("Release Savepoint Manutencao")});
+        Executar(*q, {kLiberarSavepoint});
     }
     if (tra)
         tra->commitRetaining();
@@ -186,6 +187,40 @@ void TFrmManutencao::SpeedButton1Click() {
 
     msg::Informar(QStringLiteral("Manutenção efetuada com sucesso"));
     close();
+}
+
+void TFrmManutencao::DesfazerPurga(dataset::Query& q, fb::Transaction* tra) {
+    try {
+        if (DesfazerAteSavepoint)
+            DesfazerAteSavepoint(q);
+        else
+            Executar(q, {kDesfazerSavepoint});
+        return;
+    } catch (...) {
+    }
+    // What the purge deleted must not wait in the transaction for the next
+    // save of any screen to commit it: the whole transaction goes. Every
+    // other change was committed when it was saved, so only the purge is
+    // undone; should even that fail, the transaction is ended without a
+    // commit.
+    QString texto = QStringLiteral(
+        "A exclusão falhou e não foi possível desfazer só a parte já excluída.\r"
+        "Toda a transação foi desfeita: nenhum registro foi excluído.");
+    try {
+        if (tra)
+            tra->rollbackRetaining();
+    } catch (...) {
+        try {
+            if (tra)
+                tra->rollback();
+        } catch (...) {
+        }
+        texto = QStringLiteral(
+            "A exclusão falhou e não foi possível desfazê-la no servidor.\r"
+            "A transação foi encerrada sem gravar: nada desta exclusão será gravado. "
+            "Verifique a conexão com a Base de Dados.");
+    }
+    msg::InformarErro(texto);
 }
 
 void TFrmManutencao::SpeedButton2Click() { close(); }

@@ -3,6 +3,7 @@
 #include "app/U_DMBanco.h"
 #include "common/Aplicacao.h"
 #include "common/U_Funcoes.h"
+#include "platform/firebird/Error.h"
 #include "platform/firebird/Statement.h"
 #include "screens/maintenance/U_Manutencao.h"
 
@@ -89,13 +90,17 @@ class TstManutencao : public QObject {
     Q_OBJECT
 private slots:
     void init() { TFrmManutencao::Hoje = [] { return kLimite; }; }
-    void cleanup() { TFrmManutencao::Hoje = [] { return QDate::currentDate(); }; }
+    void cleanup() {
+        TFrmManutencao::Hoje = [] { return QDate::currentDate(); };
+        TFrmManutencao::DesfazerAteSavepoint = nullptr;
+    }
     void tela();
     void purga_data();
     void purga();
     void dataInvalida_data();
     void dataInvalida();
     void falhaDesfazAPurga();
+    void falhaAoDesfazerDesfazTudo();
     void pedidoAtual_data();
     void pedidoAtual();
 };
@@ -238,6 +243,53 @@ void TstManutencao::falhaDesfazAPurga() {
     QCOMPARE(restantes(s), kTudo);
 
     // Without the failure the same purge goes through.
+    s.db.exec("drop trigger TRG_PEDIDO_PRESO");
+    s.roteiro.limpar();
+    s.roteiro.responder(QMessageBox::Yes);
+    QTest::mouseClick(t.SpeedButton1, Qt::LeftButton);
+    QCOMPARE(s.roteiro.textos().last(), kSucesso);
+    QCOMPARE(restantes(s), QStringLiteral("2 3 5 / 2 3 / 3"));
+}
+
+// The orders' statement fails and so does the rollback to the savepoint:
+// the whole transaction goes back, the user is told, and the entries
+// deleted are not committed by the next save; the session goes on.
+void TstManutencao::falhaAoDesfazerDesfazTudo() {
+    SessaoCadastro s;
+    Tratador tratador;
+    dados(s);
+    s.db.exec("create exception E_PEDIDO_PRESO 'pedido preso'");
+    s.db.exec("create trigger TRG_PEDIDO_PRESO for TB_PEDIDO before delete as begin exception E_PEDIDO_PRESO; end");
+    bool tentou = false;
+    TFrmManutencao::DesfazerAteSavepoint = [&](dataset::Query&) {
+        tentou = true;
+        throw fb::Error(QStringLiteral("savepoint perdido"));
+    };
+    TFrmManutencao t;
+    mostrar(t);
+    t.cbLancamento->setChecked(true);
+    t.CBPedidos->setChecked(true);
+    s.roteiro.responder(QMessageBox::Yes);
+    QTest::mouseClick(t.SpeedButton1, Qt::LeftButton);
+    QVERIFY(tentou);
+    const QStringList textos = s.roteiro.textos();
+    QCOMPARE(textos.size(), 3);
+    QCOMPARE(textos[1], QStringLiteral("A exclusão falhou e não foi possível desfazer só a parte já excluída.\r"
+                                       "Toda a transação foi desfeita: nenhum registro foi excluído."));
+    QCOMPARE(s.roteiro.mensagens()[1].icone, msg::Icone::Erro);
+    QVERIFY2(textos[2].contains("pedido preso"), qPrintable(textos[2]));
+    QVERIFY(t.isVisible());
+    // In this connection too nothing is gone, and a later save keeps nothing.
+    {
+        fb::Statement st(DMBanco->Trans_Clipping, QStringLiteral("select count(*) from TB_LANCAMENTO"));
+        st.open();
+        QVERIFY(st.fetch());
+        QCOMPARE(st.value(0).toInt(), 5);
+    }
+    DMBanco->Trans_Clipping.commitRetaining();
+    QCOMPARE(restantes(s), kTudo);
+
+    TFrmManutencao::DesfazerAteSavepoint = nullptr;
     s.db.exec("drop trigger TRG_PEDIDO_PRESO");
     s.roteiro.limpar();
     s.roteiro.responder(QMessageBox::Yes);
