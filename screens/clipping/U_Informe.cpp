@@ -497,22 +497,35 @@ void AdicionarAoPedido(TFrmPesquisaLancamento& busca) {
     dataset::TableDataset* itens = DM->TB_ItensPedido;
     if (!itens->Active())
         itens->Open();
-    percorrerMarcados(busca.Q_Busca, [&](dataset::DataSet& linha) {
-        const int lancamento = linha.FieldByName(QStringLiteral("LAN_CODIGO"))->AsInteger();
-        itens->Append();
+    // The order form shows the items written, also those before a failure.
+    auto recarregarItens = [] {
+        DM->Q_ItensPedido->Close();
+        DM->Q_ItensPedido->Open();
+    };
+    try {
+        percorrerMarcados(busca.Q_Busca, [&](dataset::DataSet& linha) {
+            const int lancamento = linha.FieldByName(QStringLiteral("LAN_CODIGO"))->AsInteger();
+            itens->Append();
+            try {
+                itens->FieldByName(QStringLiteral("IPD_CODIGO"))
+                    ->SetAsInteger(DMBanco->ProximoCodigo(QStringLiteral("GEN_ITENSPEDIDO")));
+                itens->FieldByName(QStringLiteral("PED_CODIGO"))->SetAsInteger(DMBanco->PedidoAtual);
+                itens->FieldByName(QStringLiteral("LAN_CODIGO"))->SetAsInteger(lancamento);
+                itens->Post();
+            } catch (...) {
+                if (itens->IsEditing())
+                    itens->Cancel();
+                throw;
+            }
+        });
+    } catch (...) {
+        // The item's error is the one to report, not a second one here.
         try {
-            itens->FieldByName(QStringLiteral("IPD_CODIGO"))
-                ->SetAsInteger(DMBanco->ProximoCodigo(QStringLiteral("GEN_ITENSPEDIDO")));
-            itens->FieldByName(QStringLiteral("PED_CODIGO"))->SetAsInteger(DMBanco->PedidoAtual);
-            itens->FieldByName(QStringLiteral("LAN_CODIGO"))->SetAsInteger(lancamento);
-            itens->Post();
+            recarregarItens();
         } catch (...) {
-            if (itens->IsEditing())
-                itens->Cancel();
-            throw;
         }
-    });
-    DM->Q_ItensPedido->Close();
-    DM->Q_ItensPedido->Open();
+        throw;
+    }
+    recarregarItens();
     busca.close();
 }

@@ -100,5 +100,6 @@ void AdicionarAoInforme(TFrmPesquisaLancamento& busca);
 // into editing, or a new order is written and put into editing when there
 // is none; one item per marked row is written to that order, the order's
 // item list reloaded and the search closed. A failing item stops there:
-// the items written stay and the search stays open.
+// the items written stay (the item list is reloaded all the same, so the
+// order form shows them), the search stays open and the error goes on.
 void AdicionarAoPedido(TFrmPesquisaLancamento& busca);

@@ -429,7 +429,7 @@ void TstInforme::pedido() {
 }
 
 // An item the database refuses (its entry deleted meanwhile): reported, the
-// items before it stay, the search stays open.
+// items before it stay and the order form lists them, the search stays open.
 void TstInforme::pedidoFalhaNoItem() {
     s_->db.exec("insert into TB_PEDIDO (PED_CODIGO, PED_NUMERO) values (1, 1)");
     TFrmPesquisaLancamento* t = abrirBusca();
@@ -444,6 +444,11 @@ void TstInforme::pedidoFalhaNoItem() {
     QVERIFY(t->isVisible());
     QCOMPARE(codigosItens(*s_, 1), QList<int>{1});
     QCOMPARE(DM->TB_ItensPedido->GetState(), dataset::State::Browse);
+    auto* form = s_->janela->findChild<TFrmPedido*>();
+    QVERIFY(form);
+    QCOMPARE(DM->Q_ItensPedido->RecordCount(), 1);
+    QCOMPARE(form->DBGrid1->model()->rowCount(), 1);
+    QCOMPARE(DM->Q_ItensPedido->FieldByName("LAN_CODIGO")->AsInteger(), 1);
 }
 
 QTEST_MAIN(TstInforme)
