@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringDecoder>
+#include <limits>
 
 TDMBanco* DMBanco = nullptr;
 
@@ -258,13 +259,24 @@ void TDMBanco::DataModuleCreate() {
 }
 
 int TDMBanco::ProximoCodigo(const QString& gerador) {
-    fb::Statement q(Trans_Clipping, QStringLiteral("Select gen_id(") + gerador + QStringLiteral(", 1) from RDB$DATABASE"));
+    // Read in dialect 3: dialect 1 cuts the generator's 64-bit value to 32
+    // bits, so a generator past 2147483647 would come back negative.
+    fb::Statement q(Trans_Clipping, QStringLiteral("Select gen_id(") + gerador + QStringLiteral(", 1) from RDB$DATABASE"),
+                    3);
     q.open();
     if (!q.fetch())
         throw fb::Error(QStringLiteral("Generator %1 returned no row").arg(gerador));
-    const int v = q.value(0).toInt();
+    const qint64 v = q.value(0).toLongLong();
     q.close();
-    return v > 0 ? v : v + 1;
+    const qint64 codigo = v > 0 ? v : v + 1;
+    // Every key column is a 32-bit integer.
+    if (codigo > std::numeric_limits<int>::max() || codigo < std::numeric_limits<int>::min())
+        throw clip::Exception(QStringLiteral("O gerador %1 chegou a %2, além do maior código possível (%3): "
+                                             "não há código para o novo registro.")
+                                  .arg(gerador)
+                                  .arg(v)
+                                  .arg(std::numeric_limits<int>::max()));
+    return int(codigo);
 }
 
 int TDMBanco::ProximoNumeroPedido() {
@@ -272,5 +284,10 @@ int TDMBanco::ProximoNumeroPedido() {
     q.open();
     const QVariant v = q.fetch() ? q.value(0) : QVariant();
     q.close();
-    return v.isNull() ? 1 : v.toInt() + 1;
+    const qint64 numero = v.isNull() ? 1 : v.toLongLong() + 1;
+    if (numero > std::numeric_limits<int>::max())
+        throw clip::Exception(QStringLiteral("O maior número de pedido possível (%1) já foi usado: "
+                                             "não há número para o novo pedido.")
+                                  .arg(std::numeric_limits<int>::max()));
+    return int(numero);
 }

@@ -34,9 +34,12 @@ public:
     void DataModuleCreate();
 
     // Next value of the generator (the name goes into the statement as it
-    // is); a generator standing below 1 still yields 1, advanced once.
+    // is); a generator standing below 1 still yields 1, advanced once. The
+    // value is read whole (64 bits); one that no integer key column can hold
+    // raises a clip::Exception that says so.
     int ProximoCodigo(const QString& gerador);
-    // Highest order number plus 1; 1 when there are no orders.
+    // Highest order number plus 1; 1 when there are no orders. Past the
+    // largest integer it raises a clip::Exception that says so.
     int ProximoNumeroPedido();
 
     // Database location as BaseClipping.ini gives it: its first line without

@@ -106,7 +106,8 @@ QString translateParams(const QString& sql, std::vector<QString>& positionNames)
     return out;
 }
 
-Statement::Statement(Transaction& transaction, const QString& sql) : tra_(&transaction), sql_(sql) {
+Statement::Statement(Transaction& transaction, const QString& sql, unsigned dialect)
+    : tra_(&transaction), sql_(sql) {
     const QString translated = translateParams(sql, positionNames_);
     for (const QString& name : positionNames_)
         if (!name.isEmpty() && !paramNames_.contains(name))
@@ -119,7 +120,7 @@ Statement::Statement(Transaction& transaction, const QString& sql) : tra_(&trans
     const QByteArray text = codec::encode(translated);
     Firebird::ITransaction* tra = tra_->raw();
     stmt_ = detail::call([&](ThrowStatusWrapper* st) {
-        return att.raw()->prepare(st, tra, 0, text.constData(), detail::kDialect,
+        return att.raw()->prepare(st, tra, 0, text.constData(), dialect,
                                   Firebird::IStatement::PREPARE_PREFETCH_METADATA);
     });
     try {

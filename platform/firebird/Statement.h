@@ -37,7 +37,9 @@ using Row = std::vector<QVariant>;
 // fills every position. Names compare case-insensitively.
 class Statement {
 public:
-    Statement(Transaction& transaction, const QString& sql);
+    // Prepared in the database's dialect 1 unless told otherwise; dialect 3
+    // reads a generator's 64-bit value, which dialect 1 cuts to 32 bits.
+    Statement(Transaction& transaction, const QString& sql, unsigned dialect = 1);
     ~Statement();
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
