@@ -83,6 +83,28 @@ void TDMBanco::CriarDatasetsCadastro() {
         TB_Empresa->DefineField(QStringLiteral("EMP_PATHLOGO"), FieldType::Blob);
     }
     TB_Empresa->BeforePost = [this](dataset::DataSet& ds) { TB_EmpresaBeforePost(ds); };
+
+    Q_EmpresaGravada = new dataset::Query(this);
+    Q_EmpresaGravada->setObjectName(QStringLiteral("Q_EmpresaGravada"));
+    Q_EmpresaGravada->SetTransaction(&Trans_Clipping);
+    Q_EmpresaGravada->ReadOnly = true;
+    Q_EmpresaGravada->SQL.Add(QStringLiteral("SELECT * FROM TB_EMPRESA WHERE EMP_CODIGO = :EMP_CODIGO"));
+}
+
+void TDMBanco::AbrirEmpresaGravada() {
+    Q_EmpresaGravada->Close();
+    dataset::Param* codigo = Q_EmpresaGravada->ParamByName(QStringLiteral("EMP_CODIGO"));
+    codigo->Clear();
+    if (!TB_Empresa->Active())
+        TB_Empresa->Open();
+    // The key is never typed, so an edit in progress still names the
+    // stored row; a new row's key names none.
+    if (!TB_Empresa->IsEmpty()) {
+        const dataset::Field* f = TB_Empresa->FieldByName(QStringLiteral("EMP_CODIGO"));
+        if (!f->IsNull())
+            codigo->SetAsInteger(f->AsLargeInt());
+    }
+    Q_EmpresaGravada->Open();
 }
 
 void TDMBanco::Q_PerfilAcessoAfterDelete(dataset::DataSet& ds) {
@@ -162,6 +184,7 @@ TDMBanco::~TDMBanco() {
     delete Q_Direitos;
     delete Up_Direitos;
     delete TB_Empresa;
+    delete Q_EmpresaGravada;
     delete Q_PerfilAcesso;
     delete Up_PerfilAcesso;
     try {

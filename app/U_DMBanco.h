@@ -84,6 +84,14 @@ public:
     dataset::TableDataset* TB_Empresa = nullptr;
     void TB_EmpresaBeforePost(dataset::DataSet& ds);
 
+    // The company row as the database holds it, for the printouts: the row
+    // of TB_EMPRESA under TB_Empresa's cursor, read again by
+    // AbrirEmpresaGravada(). What is being typed into TB_Empresa (the
+    // settings screen, which may still be cancelled) never reaches paper;
+    // a row not yet saved gives no row at all.
+    dataset::Query* Q_EmpresaGravada = nullptr;
+    void AbrirEmpresaGravada();
+
 private:
     void AplicarSkin();
     void CriarDatasetsSeguranca();

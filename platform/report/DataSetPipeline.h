@@ -26,4 +26,24 @@ private:
     dataset::DataSet* ds_;
 };
 
+// One row: the current row of a dataset kept open elsewhere, read where the
+// cursor stands. It never moves the cursor, opens, posts or cancels
+// anything; an inactive or empty dataset (or none) gives no row.
+class CurrentRowPipeline : public Pipeline {
+public:
+    CurrentRowPipeline(QString name, dataset::DataSet* dataSet);
+
+    dataset::DataSet* dataSet() const { return ds_; }
+    QStringList fieldNames() const override;
+    void first() override { done_ = false; }
+    void next() override { done_ = true; }
+    bool atEnd() const override;
+    QVariant value(int field) const override;
+    using Pipeline::value;
+
+private:
+    dataset::DataSet* ds_;
+    bool done_ = false;
+};
+
 } // namespace report

@@ -1,6 +1,7 @@
 #include "platform/report/Report.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace report {
 
@@ -96,6 +97,11 @@ void Report::loadTemplate(const QString& path)
     if (!f.open(QIODevice::ReadOnly))
         throw ETemplateError(QStringLiteral("Não foi possível abrir o modelo de relatório \"%1\": %2").arg(path, f.errorString()));
     fromXml(f.readAll());
+}
+
+bool templateExists(const QString& path)
+{
+    return QFileInfo(path).isFile();
 }
 
 } // namespace report

@@ -78,4 +78,8 @@ private:
     QDateTime printDateTime_;
 };
 
+// Whether path names a template that can be loaded: an existing file, not a
+// folder of that name.
+bool templateExists(const QString& path);
+
 } // namespace report

@@ -38,11 +38,6 @@ const QString kEmpresa = QStringLiteral("DBEmpresa");
 const QString kFuncionario = QStringLiteral("DBFuncionario");
 const QString kData = QStringLiteral("dd/mm/yyyy");
 
-const QStringList kCamposEmpresa{
-    QStringLiteral("EMP_NOMECOMPLETO"), QStringLiteral("EMP_ENDERECOCOMPLETO"), QStringLiteral("EMP_CIDADEUF"),
-    QStringLiteral("EMP_FONE"),         QStringLiteral("EMP_CNPJ"),             QStringLiteral("EMP_EMAILWEB"),
-    QStringLiteral("EMP_NOME"),         QStringLiteral("EMP_PATHLOGO")};
-
 // Places the elements of a band.
 struct Faixa {
     report::Band& b;
@@ -307,7 +302,8 @@ TFrmInforme::TFrmInforme(QWidget* parent) : TFrmBase(parent) {
     MontarLayoutResumido(RPArquivo);
     pipeInforme_ = std::make_unique<report::DataSetPipeline>(kInforme, DataSetInforme);
     pipeFuncionario_ = std::make_unique<report::DataSetPipeline>(kFuncionario, Q_Funcionario);
-    pipeEmpresa_ = std::make_unique<report::MemoryPipeline>(kEmpresa, kCamposEmpresa);
+    pipeEmpresa_ = std::make_unique<report::CurrentRowPipeline>(
+        kEmpresa, DMBanco ? static_cast<dataset::DataSet*>(DMBanco->Q_EmpresaGravada) : nullptr);
     for (report::Report* r : {&RPInforme, &RPArquivo}) {
         r->addPipeline(pipeInforme_.get());
         r->addPipeline(pipeEmpresa_.get());
@@ -395,19 +391,8 @@ bool TFrmInforme::PrepararImpressao() {
         msg::Informar(QStringLiteral("Não há nenhum item no relatório!"));
         return false;
     }
-    // The company record as it stands now, read without moving it.
-    pipeEmpresa_->clearRows();
-    dataset::DataSet* empresa = DMBanco ? DMBanco->TB_Empresa : nullptr;
-    if (empresa && !empresa->Active())
-        empresa->Open();
-    if (empresa && !empresa->IsEmpty()) {
-        QVector<QVariant> linha;
-        for (const QString& campo : kCamposEmpresa) {
-            const dataset::Field* f = empresa->FindField(campo);
-            linha << (f ? f->Value() : QVariant());
-        }
-        pipeEmpresa_->addRow(linha);
-    }
+    if (DMBanco)
+        DMBanco->AbrirEmpresaGravada();
     const QColor cor = EdColor->color();
     RPInforme.recolour(cor);
     RPArquivo.recolour(cor);

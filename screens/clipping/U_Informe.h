@@ -17,7 +17,7 @@ class DataSet;
 class MemoryTable;
 class Query;
 } // namespace dataset
-namespace report { class DataSetPipeline; }
+namespace report { class CurrentRowPipeline; class DataSetPipeline; }
 namespace widgets { class ColorEdit; }
 
 // The client report ("Informe"): marked entries of the entry search, kept
@@ -47,8 +47,8 @@ public:
     QToolButton* SpeedButton2;  // "&Sair"
 
     // The full layout (preview and print) and the short one (RTF file).
-    // Pipelines: DataSetInforme (the rows), DBEmpresa (the company record)
-    // and DBFuncionario (Q_Funcionario).
+    // Pipelines: DataSetInforme (the rows), DBEmpresa (the stored company
+    // row, DMBanco->Q_EmpresaGravada) and DBFuncionario (Q_Funcionario).
     report::Report RPInforme;
     report::Report RPArquivo;
     static void MontarLayoutCompleto(report::Report& r);
@@ -84,7 +84,7 @@ private:
 
     std::unique_ptr<report::DataSetPipeline> pipeInforme_;
     std::unique_ptr<report::DataSetPipeline> pipeFuncionario_;
-    std::unique_ptr<report::MemoryPipeline> pipeEmpresa_;
+    std::unique_ptr<report::CurrentRowPipeline> pipeEmpresa_;
 };
 
 // The client report screen that is open (null when none is).

@@ -24,7 +24,6 @@
 #endif
 
 #include <QDir>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -33,30 +32,6 @@
 #include <QPointer>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-// ---------------------------------------------------------------------------
-
-TPipelineRegistroAtual::TPipelineRegistroAtual(QString nome, dataset::DataSet* dados)
-    : report::Pipeline(std::move(nome)), ds_(dados) {}
-
-QStringList TPipelineRegistroAtual::fieldNames() const {
-    QStringList nomes;
-    if (ds_)
-        for (int i = 0; i < ds_->FieldCount(); ++i) nomes << ds_->Fields(i)->FieldName();
-    return nomes;
-}
-
-bool TPipelineRegistroAtual::atEnd() const {
-    if (fim_ || !ds_ || !ds_->Active()) return true;
-    return !ds_->IsEditing() && ds_->IsEmpty();
-}
-
-QVariant TPipelineRegistroAtual::value(int campo) const {
-    if (atEnd() || campo < 0 || campo >= ds_->FieldCount()) return QVariant();
-    return ds_->Fields(campo)->Value();
-}
-
-// ---------------------------------------------------------------------------
 
 TFrmPedido::Visualizador TFrmPedido::Visualizar = [](const report::Report& r, QWidget* pai) {
     report::preview(r, pai);
@@ -367,8 +342,8 @@ TFrmPedido::TFrmPedido(QWidget* parent) : TFrmBaseFilha(parent) {
     // The items follow the order through their data source; the engine is
     // not told of a master, so an order without items still prints its
     // header and stub with the order's data.
-    DBEmpresa = std::make_unique<TPipelineRegistroAtual>(
-        QStringLiteral("DBEmpresa"), DMBanco ? static_cast<dataset::DataSet*>(DMBanco->TB_Empresa) : nullptr);
+    DBEmpresa = std::make_unique<report::CurrentRowPipeline>(
+        QStringLiteral("DBEmpresa"), DMBanco ? static_cast<dataset::DataSet*>(DMBanco->Q_EmpresaGravada) : nullptr);
     Base1 = std::make_unique<report::DataSetPipeline>(QStringLiteral("Base1"), Q_Pedido);
     DBItensPedido = std::make_unique<report::DataSetPipeline>(QStringLiteral("DBItensPedido"), Q_ItensPedido);
     for (report::Report* r : {&RPPedido, &RPArquivo}) {
@@ -750,10 +725,12 @@ bool TFrmPedido::PrepararImpressao(bool itensPrimeiro) {
         msg::Informar(QStringLiteral("Não há nenhum item no relatório!"));
         return false;
     }
-    if (!QFileInfo::exists(ArquivoModelo())) {
+    if (!report::templateExists(ArquivoModelo())) {
         msg::Informar(QStringLiteral("Arquivo de relatório não encontrado!"));
         return false;
     }
+    if (DMBanco)
+        DMBanco->AbrirEmpresaGravada();
     return true;
 }
 

@@ -12,26 +12,8 @@ class QToolButton;
 namespace dataset {
 class DBCheckBox; class DBComboBox; class DBEdit; class DBGrid; class DBLookupComboBox; class DataSource; class Query;
 }
-namespace report { class DataSetPipeline; }
+namespace report { class CurrentRowPipeline; class DataSetPipeline; }
 namespace widgets { class ColorEdit; }
-
-// A pipeline over the current row of a dataset that is kept open elsewhere
-// (the company record): one row, read where the cursor stands, so that
-// printing never moves or posts the record.
-class TPipelineRegistroAtual : public report::Pipeline {
-public:
-    TPipelineRegistroAtual(QString nome, dataset::DataSet* dados);
-    QStringList fieldNames() const override;
-    void first() override { fim_ = false; }
-    void next() override { fim_ = true; }
-    bool atEnd() const override;
-    QVariant value(int campo) const override;
-    using report::Pipeline::value;
-
-private:
-    dataset::DataSet* ds_;
-    bool fim_ = false;
-};
 
 // The order form ("Pedido de Venda", screen 1106): the current order of
 // DM->Q_Pedido with its client, seller, medium, payment and delivery, the
@@ -89,11 +71,12 @@ public:
     // Printing: the order with its client, medium, payment and seller
     // (parameter CODPEDIDO) and its items with their entries (detail of
     // Q_Pedido), fed to the reports through Base1, DBItensPedido and, for
-    // the company header, DBEmpresa.
+    // the company header, DBEmpresa (the stored company row,
+    // DMBanco->Q_EmpresaGravada).
     dataset::Query* Q_Pedido;
     dataset::Query* Q_ItensPedido;
     dataset::DataSource* DS_ImpPedido;
-    std::unique_ptr<TPipelineRegistroAtual> DBEmpresa;
+    std::unique_ptr<report::CurrentRowPipeline> DBEmpresa;
     std::unique_ptr<report::DataSetPipeline> Base1;
     std::unique_ptr<report::DataSetPipeline> DBItensPedido;
     // The order report, loaded from the template when printing, and the

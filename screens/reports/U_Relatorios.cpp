@@ -16,7 +16,6 @@
 #include "screens/base/U_FormBase.h"
 
 #include <QDate>
-#include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -168,28 +167,6 @@ void TCaixaLista::paintEvent(QPaintEvent*) {
 
 // ---------------------------------------------------------------------------
 
-TPipelineRegistro::TPipelineRegistro(QString nome, dataset::DataSet* dados)
-    : report::Pipeline(std::move(nome)), ds_(dados) {}
-
-QStringList TPipelineRegistro::fieldNames() const {
-    QStringList nomes;
-    if (ds_)
-        for (int i = 0; i < ds_->FieldCount(); ++i) nomes << ds_->Fields(i)->FieldName();
-    return nomes;
-}
-
-bool TPipelineRegistro::atEnd() const {
-    if (fim_ || !ds_ || !ds_->Active()) return true;
-    return !ds_->IsEditing() && ds_->IsEmpty();
-}
-
-QVariant TPipelineRegistro::value(int campo) const {
-    if (atEnd() || campo < 0 || campo >= ds_->FieldCount()) return QVariant();
-    return ds_->Fields(campo)->Value();
-}
-
-// ---------------------------------------------------------------------------
-
 TFrmRelatorios::Visualizador TFrmRelatorios::Visualizar = [](const report::Report& r, QWidget* pai) {
     report::preview(r, pai);
 };
@@ -247,8 +224,8 @@ TFrmRelatorios::TFrmRelatorios(QWidget* parent) : QDialog(parent) {
     DS_Relatorio = new dataset::DataSource(this);
     DS_Relatorio->setObjectName(QStringLiteral("DS_Relatorio"));
 
-    empresa_ = std::make_unique<TPipelineRegistro>(
-        QStringLiteral("DBEmpresa"), DMBanco ? static_cast<dataset::DataSet*>(DMBanco->TB_Empresa) : nullptr);
+    empresa_ = std::make_unique<report::CurrentRowPipeline>(
+        QStringLiteral("DBEmpresa"), DMBanco ? static_cast<dataset::DataSet*>(DMBanco->Q_EmpresaGravada) : nullptr);
 
     // Pages, their tabs hidden: the opener brings one to the front.
     auto* raiz = new QVBoxLayout(this);
@@ -591,10 +568,12 @@ void TFrmRelatorios::Imprimir() {
     }
     DS_Relatorio->SetDataSet(q);
     const QString arquivo = CaminhoNaPasta(QStringLiteral("Relatorios/") + modelo);
-    if (!QFileInfo(arquivo).isFile()) {
+    if (!report::templateExists(arquivo)) {
         msg::Informar(kSemModelo);
         return;
     }
+    if (DMBanco)
+        DMBanco->AbrirEmpresaGravada();
     Relatorio.loadTemplate(arquivo);
     Relatorio.recolour(EdColor->color());
     Relatorio.removePipeline(QStringLiteral("Base"));  // before the old one goes

@@ -21,6 +21,7 @@ class DataSource;
 class Query;
 } // namespace dataset
 
+namespace report { class CurrentRowPipeline; }
 namespace widgets { class ColorEdit; }
 
 // A drop-down list of the values of one field of a list dataset, bound to no
@@ -52,23 +53,6 @@ private:
     dataset::DataSet* lista_ = nullptr;
     QString campo_;
     QString texto_;
-};
-
-// A pipeline over the current row of a dataset, read where it stands:
-// neither moving the cursor nor posting an edit in progress.
-class TPipelineRegistro : public report::Pipeline {
-public:
-    TPipelineRegistro(QString nome, dataset::DataSet* dados);
-    QStringList fieldNames() const override;
-    void first() override { fim_ = false; }
-    void next() override { fim_ = true; }
-    bool atEnd() const override;
-    QVariant value(int campo) const override;
-    using Pipeline::value;
-
-private:
-    dataset::DataSet* ds_;
-    bool fim_ = false;
 };
 
 // The report screen: four lists (clients, stations, entries of a period,
@@ -134,7 +118,7 @@ public:
     QToolButton* SpeedButton2;  // Fechar
 
     // The report and its two pipelines: Base over DS_Relatorio's dataset,
-    // DBEmpresa over the company record.
+    // DBEmpresa over the stored company row (DMBanco->Q_EmpresaGravada).
     report::Report Relatorio;
 
     // Shows the report's preview and returns when it is closed; the user
@@ -176,5 +160,5 @@ private:
     dataset::Query* novaConsulta(const char* nome, const QStringList& linhas = {});
 
     std::unique_ptr<report::Pipeline> base_;
-    std::unique_ptr<TPipelineRegistro> empresa_;
+    std::unique_ptr<report::CurrentRowPipeline> empresa_;
 };

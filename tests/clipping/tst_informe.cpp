@@ -1,5 +1,6 @@
 #include "Sessao.h"
 #include "base/SessaoTeste.h"
+#include "reports/EmpresaDigitada.h"
 
 #include "app/U_Dm.h"
 #include "common/Mensagens.h"
@@ -82,6 +83,7 @@ private slots:
     void imprimirInforme();
     void imprimirSemLinhas();
     void gerarArquivo();
+    void empresaEmEdicao();
     void pedido_data();
     void pedido();
     void pedidoFalhaNoItem();
@@ -363,6 +365,35 @@ void TstInforme::gerarArquivo() {
         QVERIFY2(rtf.contains(t), t);
     QVERIFY(!rtf.contains("CLIPAGEM LTDA"));  // no company header in the short layout
     QVERIFY(!rtf.contains("Zero"));
+}
+
+// The settings screen open with the company being typed: the report and
+// its file carry the company as stored.
+void TstInforme::empresaEmEdicao() {
+    TFrmInforme* f = informeCom({1});
+    QVERIFY(f);
+    TFrmConfiguracao config;
+    QVERIFY(DigitarEmpresa(config, {{config.DBEdit1, "Nome Digitado"}, {config.DBEdit8, "11 7777-0000"}}));
+    Visor visor;
+    SessaoTeste::clicar(f, "BInforme");
+    const QString arquivo = s_->db.folder() + "/informe.rtf";
+    roteiro_->responderArquivo(arquivo);
+    SessaoTeste::clicar(f, "BArquivo");
+    QVERIFY2(roteiro_->mensagens().isEmpty(), qPrintable(roteiro_->textos().join("|")));
+    const QStringList l = visor.linhas();
+    const int i = l.indexOf("Departamento de Pesquisas e Vendas");
+    QVERIFY(i >= 0);
+    QCOMPARE(l.value(i + 1), QStringLiteral("Clip"));
+    QVERIFY(l.join('\n').contains("81 3333-0000"));
+    QVERIFY(!l.join('\n').contains("11 7777-0000"));
+    QVERIFY(!l.join('\n').contains("Nome Digitado"));
+    QFile arq(arquivo);
+    QVERIFY(arq.open(QIODevice::ReadOnly));
+    const QByteArray rtf = arq.readAll();
+    QVERIFY(rtf.contains("Clip"));
+    QVERIFY(!rtf.contains("Nome Digitado"));
+    QCOMPARE(DMBanco->TB_Empresa->GetState(), dataset::State::Edit);
+    DMBanco->TB_Empresa->Cancel();
 }
 
 void TstInforme::pedido_data() {

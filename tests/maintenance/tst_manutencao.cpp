@@ -99,8 +99,8 @@ private slots:
     void purga();
     void dataInvalida_data();
     void dataInvalida();
+    void falhaDesfazAPurga_data();
     void falhaDesfazAPurga();
-    void falhaAoDesfazerDesfazTudo();
     void pedidoAtual_data();
     void pedidoAtual();
 };
@@ -220,75 +220,56 @@ void TstManutencao::dataInvalida() {
     QCOMPARE(restantes(s), kTudo);
 }
 
-// The orders' statement fails after the entries were deleted: nothing of
-// the purge is left, not even after the next commit of another screen.
-void TstManutencao::falhaDesfazAPurga() {
-    SessaoCadastro s;
-    Tratador tratador;
-    dados(s);
-    s.db.exec("create exception E_PEDIDO_PRESO 'pedido preso'");
-    s.db.exec("create trigger TRG_PEDIDO_PRESO for TB_PEDIDO before delete as begin exception E_PEDIDO_PRESO; end");
-    TFrmManutencao t;
-    mostrar(t);
-    t.cbLancamento->setChecked(true);
-    t.CBPedidos->setChecked(true);
-    s.roteiro.responder(QMessageBox::Yes);
-    QTest::mouseClick(t.SpeedButton1, Qt::LeftButton);
-    const QStringList textos = s.roteiro.textos();
-    QCOMPARE(textos.size(), 2);
-    QVERIFY2(textos[1].contains("pedido preso"), qPrintable(textos[1]));
-    QVERIFY(!textos.contains(kSucesso));
-    QVERIFY(t.isVisible());
-    DMBanco->Trans_Clipping.commitRetaining();
-    QCOMPARE(restantes(s), kTudo);
-
-    // Without the failure the same purge goes through.
-    s.db.exec("drop trigger TRG_PEDIDO_PRESO");
-    s.roteiro.limpar();
-    s.roteiro.responder(QMessageBox::Yes);
-    QTest::mouseClick(t.SpeedButton1, Qt::LeftButton);
-    QCOMPARE(s.roteiro.textos().last(), kSucesso);
-    QCOMPARE(restantes(s), QStringLiteral("2 3 5 / 2 3 / 3"));
+void TstManutencao::falhaDesfazAPurga_data() {
+    QTest::addColumn<bool>("savepointFalha");
+    QTest::newRow("desfeita até o savepoint") << false;
+    QTest::newRow("savepoint perdido: toda a transação desfeita") << true;
 }
 
-// The orders' statement fails and so does the rollback to the savepoint:
-// the whole transaction goes back, the user is told, and the entries
-// deleted are not committed by the next save; the session goes on.
-void TstManutencao::falhaAoDesfazerDesfazTudo() {
+// The orders' statement fails after the entries were deleted: nothing of
+// the purge is left, not even after the next commit of another screen. When
+// the rollback to the savepoint fails too, the whole transaction goes back
+// and the user is told; the session goes on.
+void TstManutencao::falhaDesfazAPurga() {
+    QFETCH(bool, savepointFalha);
     SessaoCadastro s;
     Tratador tratador;
     dados(s);
     s.db.exec("create exception E_PEDIDO_PRESO 'pedido preso'");
     s.db.exec("create trigger TRG_PEDIDO_PRESO for TB_PEDIDO before delete as begin exception E_PEDIDO_PRESO; end");
     bool tentou = false;
-    TFrmManutencao::DesfazerAteSavepoint = [&](dataset::Query&) {
-        tentou = true;
-        throw fb::Error(QStringLiteral("savepoint perdido"));
-    };
+    if (savepointFalha)
+        TFrmManutencao::DesfazerAteSavepoint = [&](dataset::Query&) {
+            tentou = true;
+            throw fb::Error(QStringLiteral("savepoint perdido"));
+        };
     TFrmManutencao t;
     mostrar(t);
     t.cbLancamento->setChecked(true);
     t.CBPedidos->setChecked(true);
     s.roteiro.responder(QMessageBox::Yes);
     QTest::mouseClick(t.SpeedButton1, Qt::LeftButton);
-    QVERIFY(tentou);
-    const QStringList textos = s.roteiro.textos();
-    QCOMPARE(textos.size(), 3);
-    QCOMPARE(textos[1], QStringLiteral("A exclusão falhou e não foi possível desfazer só a parte já excluída.\r"
-                                       "Toda a transação foi desfeita: nenhum registro foi excluído."));
-    QCOMPARE(s.roteiro.mensagens()[1].icone, msg::Icone::Erro);
-    QVERIFY2(textos[2].contains("pedido preso"), qPrintable(textos[2]));
-    QVERIFY(t.isVisible());
-    // In this connection too nothing is gone, and a later save keeps nothing.
-    {
-        fb::Statement st(DMBanco->Trans_Clipping, QStringLiteral("select count(*) from TB_LANCAMENTO"));
-        st.open();
-        QVERIFY(st.fetch());
-        QCOMPARE(st.value(0).toInt(), 5);
+    QCOMPARE(tentou, savepointFalha);
+    QStringList textos = s.roteiro.textos();
+    QCOMPARE(textos.size(), savepointFalha ? 3 : 2);
+    if (savepointFalha) {
+        QCOMPARE(textos[1], QStringLiteral("A exclusão falhou e não foi possível desfazer só a parte já excluída.\r"
+                                           "Toda a transação foi desfeita: nenhum registro foi excluído."));
+        QCOMPARE(s.roteiro.mensagens()[1].icone, msg::Icone::Erro);
     }
+    QVERIFY2(textos.last().contains("pedido preso"), qPrintable(textos.last()));
+    QVERIFY(!textos.contains(kSucesso));
+    QVERIFY(t.isVisible());
+    // This connection sees every entry still, and a later commit keeps them.
+    fb::Statement st(DMBanco->Trans_Clipping, QStringLiteral("select count(*) from TB_LANCAMENTO"));
+    st.open();
+    QVERIFY(st.fetch());
+    QCOMPARE(st.value(0).toInt(), 5);
+    st.close();
     DMBanco->Trans_Clipping.commitRetaining();
     QCOMPARE(restantes(s), kTudo);
 
+    // Without the failure the same purge goes through.
     TFrmManutencao::DesfazerAteSavepoint = nullptr;
     s.db.exec("drop trigger TRG_PEDIDO_PRESO");
     s.roteiro.limpar();

@@ -1,4 +1,5 @@
 #include "base/SessaoTeste.h"
+#include "reports/EmpresaDigitada.h"
 
 #include "app/U_Dm.h"
 #include "platform/data/DataSource.h"
@@ -13,6 +14,7 @@
 #include "screens/orders/U_Pedidos.h"
 #include "screens/registers/U_Clientes.h"
 
+#include <QDir>
 #include <QFile>
 #include <QPainter>
 #include <QAbstractItemView>
@@ -169,6 +171,9 @@ private slots:
     void enderecoEntrega();
     void imprimirRecusado_data();
     void imprimirRecusado();
+    void empresaEmEdicaoNaoImprime();
+    void novoPedidoNoLimite_data();
+    void novoPedidoNoLimite();
     void gerarArquivo_data();
     void gerarArquivo();
     void modeloSegueLayoutInterno();
@@ -639,20 +644,25 @@ void TstPedidos::enderecoEntrega() {
 void TstPedidos::imprimirRecusado_data() {
     QTest::addColumn<bool>("semPedido");
     QTest::addColumn<bool>("comModelo");
+    QTest::addColumn<bool>("pasta");  // a folder where the template should be
     QTest::addColumn<QString>("mensagem");
-    QTest::newRow("sem modelo") << false << false << kSemModelo;
-    QTest::newRow("sem pedido") << true << true << kNaoHa;
+    QTest::newRow("sem modelo") << false << false << false << kSemModelo;
+    QTest::newRow("pasta com o nome do modelo") << false << false << true << kSemModelo;
+    QTest::newRow("sem pedido") << true << true << false << kNaoHa;
 }
 
 // Neither button prints anything then; the file button asks for no file.
 void TstPedidos::imprimirRecusado() {
     QFETCH(bool, semPedido);
     QFETCH(bool, comModelo);
+    QFETCH(bool, pasta);
     QFETCH(QString, mensagem);
     SessaoTeste s;
     dados(s, !semPedido);
     if (comModelo)
         copiarModelo(s);
+    if (pasta)
+        QVERIFY(QDir().mkpath(TFrmPedido::ArquivoModelo()));
     TFrmPedido f;
     QVERIFY(SessaoTeste::mostrar(&f));
     Visor v;
@@ -663,6 +673,83 @@ void TstPedidos::imprimirRecusado() {
         QVERIFY(s.roteiro->dialogos().isEmpty());
     }
     QCOMPARE(v.vezes, 0);
+}
+
+// The settings screen open with the company being typed: the printed
+// order and the text file carry the stored company; once saved, the new one.
+void TstPedidos::empresaEmEdicaoNaoImprime() {
+    SessaoTeste s;
+    dados(s);
+    copiarModelo(s);
+    TFrmConfiguracao config;
+    QVERIFY(DigitarEmpresa(config, {{config.DBEdit10, "Razao Digitada"}, {config.DBEdit8, "11 7777-0000"}}));
+    TFrmPedido f;
+    QVERIFY(SessaoTeste::mostrar(&f));
+    Visor v;
+    SessaoTeste::clicar(&f, "SpeedButton3");
+    const QString arquivo = s.db.folder() + "/pedido.txt";
+    s.roteiro->responderArquivo(arquivo);
+    SessaoTeste::clicar(&f, "SpeedButton5");
+    QVERIFY2(s.roteiro->mensagens().isEmpty(), qPrintable(s.roteiro->textos().join("|")));
+    const QString texto = v.linhas().join('\n');
+    QFile file(arquivo);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString txt = QString::fromLatin1(file.readAll());
+    for (const QString& t : {texto, txt}) {
+        QVERIFY(t.contains("81 3333-0000"));
+        QVERIFY(!t.contains("11 7777-0000"));
+    }
+    // What is being typed is still there, in editing.
+    QCOMPARE(DMBanco->TB_Empresa->GetState(), dataset::State::Edit);
+    QCOMPARE(config.DBEdit8->text(), QStringLiteral("11 7777-0000"));
+
+    QTest::mouseClick(config.SpeedButton1, Qt::LeftButton);
+    QCOMPARE(DMBanco->TB_Empresa->GetState(), dataset::State::Browse);
+    SessaoTeste::clicar(&f, "SpeedButton3");
+    QCOMPARE(v.vezes, 2);
+    const QString depois = v.linhas().join('\n');
+    QVERIFY(depois.contains("11 7777-0000"));
+    QVERIFY(depois.contains("Razao Digitada - Clip"));
+}
+
+void TstPedidos::novoPedidoNoLimite_data() {
+    QTest::addColumn<QString>("preparo");
+    QTest::addColumn<int>("codigo");
+    QTest::addColumn<QString>("mensagem");
+    QTest::newRow("último código") << "set generator GEN_PEDIDO to 2147483646" << 2147483647 << QString();
+    QTest::newRow("gerador além do último código")
+        << "set generator GEN_PEDIDO to 2147483647" << 0
+        << "O gerador GEN_PEDIDO chegou a 2147483648, além do maior código possível (2147483647): "
+           "não há código para o novo registro.";
+    QTest::newRow("último número usado")
+        << "update TB_PEDIDO set PED_NUMERO = 2147483647 where PED_CODIGO = 2" << 0
+        << "O maior número de pedido possível (2147483647) já foi usado: não há número para o novo pedido.";
+}
+
+// A generator past the largest integer key, or an order number that cannot
+// grow, gives a message and no order; never a key that wrapped round.
+void TstPedidos::novoPedidoNoLimite() {
+    QFETCH(QString, preparo);
+    QFETCH(int, codigo);
+    QFETCH(QString, mensagem);
+    SessaoTeste s;
+    dados(s);
+    s.db.exec(preparo);
+    TFrmPedido f;
+    QVERIFY(SessaoTeste::mostrar(&f));
+    SessaoTeste::clicar(&f, "SBNovo");
+    if (codigo) {
+        QVERIFY2(s.roteiro->mensagens().isEmpty(), qPrintable(s.roteiro->textos().join("|")));
+        QCOMPARE(pedido()->FieldByName("PED_CODIGO")->AsInteger(), codigo);
+        SessaoTeste::clicar(&f, "SBSalvar");
+        QCOMPARE(s.db.count("TB_PEDIDO", QString("PED_CODIGO = %1 and PED_NUMERO = 42").arg(codigo)), 1);
+    } else {
+        QCOMPARE(s.roteiro->textos(), QStringList{mensagem});
+        SessaoTeste::clicar(&f, "SBCancelar");
+        QCOMPARE(pedido()->GetState(), dataset::State::Browse);
+    }
+    QCOMPARE(s.db.count("TB_PEDIDO"), codigo ? 3 : 2);
+    QCOMPARE(s.db.count("TB_PEDIDO", "PED_CODIGO <= 0"), 0);
 }
 
 void TstPedidos::gerarArquivo_data() {

@@ -1,8 +1,10 @@
+#include "EmpresaDigitada.h"
 #include "Sessao.h"
 
 #include "app/U_DMBanco.h"
 #include "common/Mensagens.h"
 #include "platform/data/TableDataset.h"
+#include "platform/data/widgets/DBControls.h"
 #include "platform/data/Field.h"
 #include "platform/data/Query.h"
 #include "platform/report/Page.h"
@@ -11,10 +13,14 @@
 #include "screens/base/U_FormBase.h"
 #include "screens/reports/U_Relatorios.h"
 
+#include <QAbstractButton>
 #include <QBuffer>
 #include <QComboBox>
 #include <QDate>
+#include <QFrame>
+#include <QGroupBox>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPrintPreviewDialog>
@@ -97,7 +103,8 @@ private slots:
     void semModelo();
     void filtroPermaneceEntreImpressoes();
     void previa();
-    void captura();
+    void telaCabe_data();
+    void telaCabe();
 
 private:
     TFrmRelatorios* abrir(QWidget* pagina = nullptr);
@@ -614,12 +621,13 @@ void TstRelatorios::linhasDoRelatorio() {
     QVERIFY(visor_->contem("Relação de Lançamentos"));
 }
 
-// The company row is read where it stands: values being edited in the
-// settings print as typed, and printing neither posts nor moves the row.
+// The settings screen open with the company being typed (not saved): the
+// list prints the company as stored, no logo that is not saved either;
+// once saved, the next print has the new values.
 void TstRelatorios::empresaEmEdicao() {
+    TFrmConfiguracao config;
+    QVERIFY(DigitarEmpresa(config, {{config.DBEdit10, "Razao Digitada"}, {config.DBEdit8, "(11) 9999-0000"}}));
     dataset::DataSet* emp = DMBanco->TB_Empresa;
-    emp->Edit();
-    emp->FieldByName("EMP_NOMECOMPLETO")->SetAsString("Nome Ainda Não Gravado");
     QImage logo(40, 30, QImage::Format_RGB32);
     logo.fill(Qt::darkBlue);
     QByteArray png;
@@ -627,16 +635,30 @@ void TstRelatorios::empresaEmEdicao() {
     b.open(QIODevice::WriteOnly);
     logo.save(&b, "PNG");
     emp->FieldByName("EMP_PATHLOGO")->SetValue(png);
+    auto figuras = [this] {
+        int n = 0;
+        for (const report::PageItem& i : visor_->paginas.value(0).items)
+            if (i.type == report::PageItem::Picture) ++n;
+        return n;
+    };
+
     TFrmRelatorios* t = abrir("TabEmissoras");
     imprimir();
-    QVERIFY(visor_->linhas().contains("Nome Ainda Não Gravado"));
-    int figuras = 0;
-    for (const report::PageItem& i : visor_->paginas.value(0).items)
-        if (i.type == report::PageItem::Picture) ++figuras;
-    QCOMPARE(figuras, 1);
+    QCOMPARE(roteiro_->textos(), QStringList());
+    QVERIFY(visor_->contem("Zbvlo Monitoramento Ltda - Zbvlo"));
+    QVERIFY(visor_->contem("(41) 3333-4444"));
+    QVERIFY(!visor_->contem("(11) 9999-0000"));
+    QVERIFY(!visor_->contem("Razao Digitada"));
+    QCOMPARE(figuras(), 0);
     QCOMPARE(emp->GetState(), dataset::State::Edit);
-    QCOMPARE(s_->db.scalar("select EMP_NOMECOMPLETO from TB_EMPRESA").toString(), QString("Zbvlo Monitoramento Ltda - Zbvlo"));
-    emp->Cancel();
+    QCOMPARE(config.DBEdit8->text(), QString("(11) 9999-0000"));
+
+    QTest::mouseClick(config.SpeedButton1, Qt::LeftButton);
+    QCOMPARE(emp->GetState(), dataset::State::Browse);
+    imprimir();
+    QVERIFY(visor_->contem("(11) 9999-0000"));
+    QVERIFY(visor_->contem("Razao Digitada - Zbvlo"));
+    QCOMPARE(figuras(), 1);
     t->close();
 }
 
@@ -748,37 +770,58 @@ void TstRelatorios::previa() {
     QCOMPARE(roteiro_->textos(), QStringList{});
 }
 
-void TstRelatorios::captura() {
-    // CLIP_CAPTURAS=<folder> writes a picture of each page of the screen and
-    // of the first page of each list there.
-    if (qEnvironmentVariableIsEmpty("CLIP_CAPTURAS"))
-        QSKIP("CLIP_CAPTURAS not set");
-    const QString pasta = qEnvironmentVariable("CLIP_CAPTURAS");
-    for (const char* pagina : {"TabClientes", "TabEmissoras", "TabLancamentos", "TabPedidos"}) {
-        TFrmRelatorios* t = abrir(pagina);
-        if (t->MEDataInicio->isVisible()) {
-            t->MEDataInicio->setText("01/03/2008");
-            t->MEDataFim->setText("31/03/2008");
-            escolher(t->dbFuncionarios, "Ana");
-        }
-        if (t->MEDataInicioPed->isVisible()) {
-            t->MEDataInicioPed->setText("01/03/2008");
-            t->MEDataFimPed->setText("31/03/2008");
-        }
-        QTest::qWait(50);
-        t->grab().save(pasta + "/" + pagina + ".png");
-        imprimir();
-        QVERIFY(!visor_->paginas.isEmpty());
-        const report::Page& p = visor_->paginas.first();
-        QImage img(QSize(int(p.size.width() / 25.4 * 110), int(p.size.height() / 25.4 * 110)), QImage::Format_RGB32);
-        img.setDotsPerMeterX(int(110 / 0.0254));
-        img.setDotsPerMeterY(int(110 / 0.0254));
-        img.fill(Qt::white);
-        QPainter painter(&img);
-        report::paintPage(painter, p);
-        painter.end();
-        img.save(pasta + "/" + pagina + "_relatorio.png");
+void TstRelatorios::telaCabe_data() {
+    QTest::addColumn<QString>("pagina");
+    for (const char* p : {"TabClientes", "TabEmissoras", "TabLancamentos", "TabPedidos"})
+        QTest::newRow(p) << QString::fromLatin1(p);
+}
+
+// Each page of the screen fits a 1366x768 desktop; every visible control
+// lies inside its parent, no two controls of one parent overlap, and every
+// caption, title and date box has the room its text needs.
+void TstRelatorios::telaCabe() {
+    QFETCH(QString, pagina);
+    TFrmRelatorios* t = abrir(qPrintable(pagina));
+    QVERIFY(QTest::qWaitForWindowExposed(t));
+    QVERIFY2(t->width() <= 1366 && t->height() <= 768,
+             qPrintable(QString("%1x%2").arg(t->width()).arg(t->height())));
+
+    auto nome = [](const QWidget* w) {
+        return QString("%1 (%2)").arg(w->objectName(), QString::fromLatin1(w->metaObject()->className()));
+    };
+    // The controls a user sees; the inner parts of a combo box or a tab
+    // widget are theirs to place.
+    auto controle = [](QWidget* w) {
+        QWidget* pai = w->parentWidget();
+        if (qobject_cast<QComboBox*>(pai) || qobject_cast<QLineEdit*>(pai))
+            return false;
+        return qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w) || qobject_cast<QLineEdit*>(w) ||
+               qobject_cast<QComboBox*>(w) || qobject_cast<QGroupBox*>(w) || qobject_cast<QFrame*>(w);
+    };
+    QStringList problemas;
+    QList<QWidget*> vistos;
+    for (QWidget* w : t->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(t) || !controle(w))
+            continue;
+        QWidget* pai = w->parentWidget();
+        if (!pai->rect().contains(w->geometry()))
+            problemas << nome(w) + " sai de " + nome(pai);
+        const QFontMetrics fm = w->fontMetrics();
+        if (auto* l = qobject_cast<QLabel*>(w); l && !l->wordWrap() && l->width() < l->sizeHint().width())
+            problemas << nome(w) + " corta \"" + l->text() + "\"";
+        if (auto* b = qobject_cast<QAbstractButton*>(w); b && b->width() < b->sizeHint().width())
+            problemas << nome(w) + " corta \"" + b->text() + "\"";
+        if (auto* g = qobject_cast<QGroupBox*>(w); g && g->width() < fm.horizontalAdvance(g->title()) + 16)
+            problemas << nome(w) + " corta o título \"" + g->title() + "\"";
+        if (auto* e = qobject_cast<QLineEdit*>(w);
+            e && !e->inputMask().isEmpty() && e->width() < fm.horizontalAdvance(QStringLiteral("00/00/0000")) + 8)
+            problemas << nome(w) + " estreita demais para uma data";
+        for (QWidget* o : vistos)
+            if (o->parentWidget() == pai && o->geometry().intersects(w->geometry()))
+                problemas << nome(w) + " sobre " + nome(o);
+        vistos << w;
     }
+    QVERIFY2(problemas.isEmpty(), qPrintable(problemas.join("; ")));
 }
 
 QTEST_MAIN(TstRelatorios)
