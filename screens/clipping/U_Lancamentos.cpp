@@ -11,11 +11,15 @@
 #include "platform/data/widgets/DBControls.h"
 #include "screens/clipping/U_PesquisaLancamento.h"
 
+#include <QApplication>
 #include <QFocusEvent>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -41,6 +45,14 @@ TFrmLancamentos::TFrmLancamentos(QWidget* parent) : TFrmBaseFilha(parent) {
 
     for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{SBPrimeiro, SBAnterior, SBProximo, SBUltimo, SBImprimir})
         b->setVisible(false);
+    // With the navigation buttons hidden the two separators of the tool bar
+    // would stand side by side: one is enough.
+    QFrame* ultimoSeparador = nullptr;
+    for (QFrame* f : Panel1->findChildren<QFrame*>(Qt::FindDirectChildrenOnly))
+        if (f->frameShape() == QFrame::VLine)
+            ultimoSeparador = f;
+    if (ultimoSeparador)
+        ultimoSeparador->setVisible(false);
 
     // Lookup lists.
     Q_Emissoras = new dataset::Query(this);
@@ -192,6 +204,18 @@ TFrmLancamentos::TFrmLancamentos(QWidget* parent) : TFrmBaseFilha(parent) {
     connect(DataSource1, &dataset::DataSource::dataChanged, this, aoMudar);
     connect(DataSource1, &dataset::DataSource::scrolled, this, aoMudar);
     connect(DataSource1, &dataset::DataSource::stateChanged, this, aoMudar);
+
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* antes, QWidget* agora) {
+        if (agora && PFundo->isAncestorOf(agora))
+            ultimoCampo_ = agora;
+        // In the main window a click on the tool bar (whose buttons take no
+        // focus) or on the title gives the focus to the MDI frame, where the
+        // screen's keys do not reach; a disabled input panel leaves it nowhere.
+        auto* quadro = qobject_cast<QMdiSubWindow*>(parentWidget());
+        const bool daTela = antes && (antes == this || isAncestorOf(antes));
+        if ((quadro && agora == quadro) || (!agora && daTela))
+            QTimer::singleShot(0, this, [this] { RecuperarFoco(); });
+    });
 }
 
 TFrmLancamentos::~TFrmLancamentos() = default;
@@ -238,6 +262,33 @@ void TFrmLancamentos::DataSource1StateChange() {
     focoPelaTela_ = antes;
 }
 
+bool TFrmLancamentos::focusNextPrevChild(bool next) {
+    return SelecionarProximo(next);
+}
+
+void TFrmLancamentos::RecuperarFoco() {
+    if (!isVisible())
+        return;
+    auto* quadro = qobject_cast<QMdiSubWindow*>(parentWidget());
+    QWidget* f = QApplication::focusWidget();
+    if (f && f != quadro && f != this)
+        return;
+    if (!f && !isActiveWindow())
+        return;
+    if (quadro && quadro->mdiArea() && quadro->mdiArea()->activeSubWindow() != quadro)
+        return;
+    if (PFundo->isEnabled()) {
+        QWidget* alvo = ultimoCampo_ && ultimoCampo_->isEnabled() && ultimoCampo_->isVisibleTo(this)
+                            ? ultimoCampo_.data()
+                            : DBEdit1;
+        alvo->setFocus(Qt::OtherFocusReason);
+    } else {
+        // Nothing to type in: the screen itself takes the keys (F2, Esc).
+        KeyPreview = true;
+        setFocus(Qt::OtherFocusReason);
+    }
+}
+
 void TFrmLancamentos::DataSource1DataChange() {
     dataset::DataSet* ds = DataSetPrincipal();
     dataset::Field* emi = ds && ds->Active() ? ds->FindField(QStringLiteral("EMI_CODIGO")) : nullptr;
@@ -261,8 +312,10 @@ void TFrmLancamentos::SBNovoBeforeAction() {
 }
 
 void TFrmLancamentos::SBNovoAfterAction(ResultadoAcao& r) {
-    if (r.Falhou || !transportar_)
+    if (r.Falhou || !transportar_) {
+        RecuperarFoco();
         return;
+    }
     transportar_ = false;
     dataset::DataSet* ds = DataSetPrincipal();
     ds->FieldByName(QStringLiteral("LAN_DATA"))->SetAsDateTime(dataset::StrToDate(transporte_.data));
@@ -288,15 +341,57 @@ void TFrmLancamentos::SBNovoAfterAction(ResultadoAcao& r) {
 
 void TFrmLancamentos::SBSalvarBeforeAction() {
     TFrmBaseFilha::SBSalvarBeforeAction();
+    dataset::DataSet* ds = DataSetPrincipal();
+    // An entry names the employee who logged it: the maintenance login (or a
+    // database without employees) has none to give.
+    if (ds && ds->Active()) {
+        const QVariant funcionario = ds->FieldByName(QStringLiteral("FUN_CODIGO"))->Value();
+        bool cadastrado = !funcionario.isNull() && funcionario.toInt() > 0;
+        if (cadastrado) {
+            dataset::Query q;
+            q.SetTransaction(ds->Transaction());
+            q.SQL.Add(QStringLiteral("select FUN_CODIGO from TB_FUNCIONARIOS where FUN_CODIGO = :FUN_CODIGO"));
+            q.ParamByName(QStringLiteral("FUN_CODIGO"))->SetAsInteger(funcionario.toInt());
+            q.Open();
+            cadastrado = !q.IsEmpty();
+            q.Close();
+        }
+        if (!cadastrado) {
+            msg::Informar(QStringLiteral("Os lançamentos só podem ser gravados com o login de um funcionário "
+                                         "cadastrado."));
+            clip::Abort();
+        }
+    }
     if (DBLookupComboBox2->Text().isEmpty()) {
         msg::Informar(QStringLiteral("É necessário informar um programa!"));
         clip::Abort();
     }
+    CompletarHoras();
+}
+
+void TFrmLancamentos::CompletarHoras() {
+    dataset::DataSet* ds = DataSetPrincipal();
+    if (!ds || !ds->IsEditing())
+        return;
+    // The boxes' mask lets the hour's first digit be left blank; stored as
+    // " 9:30:00" the time would sort before "00:00:00" and not read as hh:mm.
+    ds->UpdateRecord();
+    for (const char* nome : {"LAN_HORA", "LAN_TEMPO"}) {
+        dataset::Field* f = ds->FieldByName(QLatin1String(nome));
+        const QString texto = f->AsString();
+        if (texto.trimmed().isEmpty())
+            continue;
+        const QString completo = dataset::StrToTime(texto).toString(QStringLiteral("HH:mm:ss"));
+        if (completo != texto)
+            f->SetAsString(completo);
+    }
 }
 
 void TFrmLancamentos::SBSalvarAfterAction(ResultadoAcao& r) {
-    if (r.Falhou)
+    if (r.Falhou) {
+        RecuperarFoco();
         return;
+    }
     // The next entry starts at once; a refused insert right has shown its
     // message and leaves the saved entry on screen.
     try {
@@ -305,17 +400,29 @@ void TFrmLancamentos::SBSalvarAfterAction(ResultadoAcao& r) {
     }
 }
 
+// Pressed with the mouse, the tool bar leaves the focus where the keys still
+// reach the screen.
+void TFrmLancamentos::SBAlterarAfterAction(ResultadoAcao&) { RecuperarFoco(); }
+void TFrmLancamentos::SBCancelarAfterAction(ResultadoAcao&) { RecuperarFoco(); }
+void TFrmLancamentos::SBExcluirAfterAction(ResultadoAcao&) { RecuperarFoco(); }
+
 bool TFrmLancamentos::eventFilter(QObject* obj, QEvent* ev) {
     if (obj == DBMemo1) {
         if (ev->type() == QEvent::FocusIn) {
             DBMemo1Enter();
         } else if (ev->type() == QEvent::FocusOut) {
             const auto razao = static_cast<QFocusEvent*>(ev)->reason();
-            if (focoPelaTela_)
-                KeyPreview = true;
             // Another window taking the focus (a message box, a menu) is not
             // leaving the memo.
-            if (razao != Qt::ActiveWindowFocusReason && razao != Qt::PopupFocusReason && !focoPelaTela_) {
+            const bool outraJanela = razao == Qt::ActiveWindowFocusReason || razao == Qt::PopupFocusReason;
+            if (!outraJanela)
+                KeyPreview = true;
+            // Leaving the subject is going on to another control of this
+            // screen; the focus given to the MDI frame by a click on the tool
+            // bar, or taken by the screen itself, is not.
+            QWidget* novo = QApplication::focusWidget();
+            const bool saiu = novo && novo != this && isAncestorOf(novo);
+            if (!outraJanela && !focoPelaTela_ && saiu) {
                 try {
                     DBMemo1Exit();
                 } catch (const std::exception& e) {

@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QToolButton>
+#include <QPointer>
 
 using dataset::State;
 
@@ -33,9 +34,17 @@ private slots:
     void dataOuHoraInvalida_data();
     void dataOuHoraInvalida();
     void pesquisarLancamentos();
+    void horaComBranco_data();
+    void horaComBranco();
+    void semFuncionario_data();
+    void semFuncionario();
+    void teclasNaProximaEntrada_data();
+    void teclasNaProximaEntrada();
+    void teclasAposCancelar();
 
 private:
     TFrmLancamentos* abrir(int lancamento = 0, int chamada = 0);
+    TFrmLancamentos* abrirNaJanela();
     void escolher(dataset::DBLookupComboBox* c, const QString& nome);
     void digitar(QWidget* w, const QString& texto);
     void preencher();
@@ -44,6 +53,7 @@ private:
     std::unique_ptr<Sessao> s_;
     std::unique_ptr<msg::Roteiro> roteiro_;
     std::unique_ptr<TFrmLancamentos> tela_;
+    TFrmLancamentos* t_ = nullptr;  // the screen open, top-level or in the MDI area
 };
 
 void TstLancamentos::init() {
@@ -56,6 +66,8 @@ void TstLancamentos::cleanup() {
         DM->Q_Lancamento->Cancel();
         tela_.reset();
     }
+    if (DM)
+        DM->Q_Lancamento->Cancel();
     DefinirVerificadorAcesso(nullptr);
     roteiro_.reset();
     s_.reset();
@@ -65,11 +77,24 @@ TFrmLancamentos* TstLancamentos::abrir(int lancamento, int chamada) {
     tela_ = std::make_unique<TFrmLancamentos>();
     ChamadaExterna = quint8(chamada);
     tela_->LancamentoAbrir = lancamento;
+    t_ = tela_.get();
     tela_->show();
     tela_->activateWindow();
     if (!QTest::qWaitForWindowActive(tela_.get()))
         qWarning("window not active");
     return tela_.get();
+}
+
+// As the main window's menu opens it: a child window of the MDI area, with
+// the main window active.
+TFrmLancamentos* TstLancamentos::abrirNaJanela() {
+    s_->janela->resize(1200, 800);
+    s_->janela->show();
+    s_->janela->activateWindow();
+    if (!QTest::qWaitForWindowActive(s_->janela.get()))
+        qWarning("main window not active");
+    t_ = AbrirFormulario<TFrmLancamentos>(false, 0);
+    return t_;
 }
 
 void TstLancamentos::escolher(dataset::DBLookupComboBox* c, const QString& nome) {
@@ -91,7 +116,7 @@ void TstLancamentos::digitar(QWidget* w, const QString& texto) {
 }
 
 void TstLancamentos::preencher() {
-    TFrmLancamentos* t = tela_.get();
+    TFrmLancamentos* t = t_;
     digitar(t->DBEdit1, "05032008");
     digitar(t->DBEdit5, "143000");
     digitar(t->DBEdit2, "000130");
@@ -364,6 +389,168 @@ void TstLancamentos::pesquisarLancamentos() {
     QCOMPARE(FrmPesquisaLancamento, busca);
     busca->close();
     QTRY_VERIFY(!FrmPesquisaLancamento);
+}
+
+// The mask lets the hour's first digit be left blank; the entry keeps it as
+// a zero, so that it sorts and reads as a time.
+void TstLancamentos::horaComBranco_data() {
+    QTest::addColumn<QString>("caixa");
+    QTest::addColumn<QString>("digitado");
+    QTest::addColumn<QString>("coluna");
+    QTest::addColumn<QString>("gravado");
+    QTest::newRow("time") << "DBEdit5" << "093000" << "LAN_HORA" << "09:30:00";
+    QTest::newRow("duration") << "DBEdit2" << "010000" << "LAN_TEMPO" << "01:00:00";
+}
+
+void TstLancamentos::horaComBranco() {
+    QFETCH(QString, caixa);
+    QFETCH(QString, digitado);
+    QFETCH(QString, coluna);
+    QFETCH(QString, gravado);
+    TFrmLancamentos* t = abrir();
+    preencher();
+    roteiro_->responder(QMessageBox::No);  // "Gravar?" on leaving the subject
+    auto* e = t->findChild<QLineEdit*>(caixa);
+    digitar(e, digitado);
+    QTest::keyClick(e, Qt::Key_Home);
+    QTest::keyClick(e, Qt::Key_Delete);
+    QCOMPARE(e->displayText().left(2), "_" + digitado.mid(1, 1));
+    t->SBSalvar->click();
+    QCOMPARE(roteiro_->textos(), QStringList{"Gravar?"});
+    QCOMPARE(s_->db.scalar("select " + coluna + " from TB_LANCAMENTO").toString(), gravado);
+    if (coluna == "LAN_HORA")
+        QCOMPARE(campo("LAN_HORA").toString(), gravado);  // carried over to the next entry
+}
+
+// An entry names the employee who logged it. Without one (the maintenance
+// login, a database without employees, an employee removed meanwhile) the
+// save is refused before anything is written and the entry stays open;
+// closing still asks and cannot lose it silently.
+void TstLancamentos::semFuncionario_data() {
+    QTest::addColumn<int>("usuario");
+    QTest::addColumn<QString>("apagar");  // employees deleted before / after opening
+    QTest::newRow("maintenance login") << 0 << "";
+    QTest::newRow("no employee registered") << 0 << "antes";
+    QTest::newRow("employee removed meanwhile") << 8 << "depois";
+}
+
+void TstLancamentos::semFuncionario() {
+    QFETCH(int, usuario);
+    QFETCH(QString, apagar);
+    const QString recusa = "Os lançamentos só podem ser gravados com o login de um funcionário cadastrado.";
+    DMBanco->UsuarioAtual = usuario;
+    if (apagar == "antes")
+        s_->db.exec("delete from TB_FUNCIONARIOS");
+    TFrmLancamentos* t = abrir();
+    if (apagar == "depois")
+        s_->db.exec("delete from TB_FUNCIONARIOS where FUN_CODIGO = 8");
+    preencher();
+    t->SBSalvar->click();
+    QCOMPARE(roteiro_->textos(), QStringList{recusa});
+    QCOMPARE(DM->Q_Lancamento->GetState(), State::Insert);
+    QVERIFY(!DM->Q_Lancamento->UpdatesPending());
+    QCOMPARE(t->DBMemo1->toPlainText(), QString("Entrevista do prefeito"));
+    QCOMPARE(s_->db.count("TB_LANCAMENTO"), 0);
+
+    roteiro_->limpar();
+    roteiro_->responder(QMessageBox::Yes);  // "Deseja salvar as alterações?"
+    QVERIFY(!t->close());
+    QCOMPARE(roteiro_->textos(), (QStringList{"Deseja salvar as alterações?", recusa}));
+    QVERIFY(t->isVisible());
+    QCOMPARE(DM->Q_Lancamento->GetState(), State::Insert);
+    QCOMPARE(s_->db.count("TB_LANCAMENTO"), 0);
+}
+
+namespace {
+
+// Typing as the user does: the keys go to the window that has the focus and
+// from there to its focused control (or to the window when none has it).
+void teclar(const QString& texto) {
+    QVERIFY(QGuiApplication::focusWindow());
+    QTest::keyClicks(static_cast<QWidget*>(nullptr), texto);
+}
+void tecla(Qt::Key k) {
+    QVERIFY(QGuiApplication::focusWindow());
+    QTest::keyClick(static_cast<QWidget*>(nullptr), k);
+}
+
+enum class Caminho { F3, GravarSim, GravarNaoF3, BotaoGravar, Recusada };
+
+} // namespace
+
+// However the entry is saved, the next one starts in the date box: what is
+// typed goes there, and Enter moves on to the time.
+void TstLancamentos::teclasNaProximaEntrada_data() {
+    QTest::addColumn<Caminho>("caminho");
+    QTest::newRow("F3") << Caminho::F3;
+    QTest::newRow("leaving the subject, Gravar? yes") << Caminho::GravarSim;
+    QTest::newRow("leaving the subject, Gravar? no, then F3") << Caminho::GravarNaoF3;
+    QTest::newRow("tool bar button") << Caminho::BotaoGravar;
+    QTest::newRow("refused save, then F3") << Caminho::Recusada;
+}
+
+void TstLancamentos::teclasNaProximaEntrada() {
+    QFETCH(Caminho, caminho);
+    TFrmLancamentos* t = abrirNaJanela();
+    preencher();  // ends in the subject
+    switch (caminho) {
+    case Caminho::F3:
+        roteiro_->responder(QMessageBox::No);  // "Gravar?" on leaving the subject
+        QTest::mouseClick(t->DBEdit3, Qt::LeftButton);
+        tecla(Qt::Key_F3);
+        break;
+    case Caminho::GravarSim:
+        roteiro_->responder(QMessageBox::Yes);
+        tecla(Qt::Key_Tab);
+        break;
+    case Caminho::GravarNaoF3:
+        roteiro_->responder(QMessageBox::No);
+        tecla(Qt::Key_Tab);
+        QCOMPARE(s_->db.count("TB_LANCAMENTO"), 0);
+        tecla(Qt::Key_Return);
+        tecla(Qt::Key_F3);
+        break;
+    case Caminho::BotaoGravar:
+        QTest::mouseClick(t->SBSalvar, Qt::LeftButton);
+        break;
+    case Caminho::Recusada:
+        escolher(t->DBLookupComboBox1, "TV Z");
+        roteiro_->responder(QMessageBox::Yes);
+        tecla(Qt::Key_Tab);
+        QCOMPARE(roteiro_->textos(), (QStringList{"Gravar?", "É necessário informar um programa!"}));
+        QCOMPARE(DM->Q_Lancamento->GetState(), State::Insert);
+        escolher(t->DBLookupComboBox2, "NOTICIAS Z");
+        tecla(Qt::Key_F3);
+        break;
+    }
+    QCOMPARE(s_->db.count("TB_LANCAMENTO"), 1);
+    QCOMPARE(DM->Q_Lancamento->GetState(), State::Insert);
+    QCOMPARE(t->DBEdit1->text(), QString("05/03/2008"));
+
+    teclar("06032008");
+    tecla(Qt::Key_Return);
+    teclar("101500");
+    QCOMPARE(t->DBEdit1->text(), QString("06/03/2008"));
+    QCOMPARE(t->DBEdit5->text(), QString("10:15:00"));
+    QVERIFY(t->DBEdit5->hasFocus());
+}
+
+// After Cancelar nothing can be typed in; F2 and Esc still reach the screen.
+void TstLancamentos::teclasAposCancelar() {
+    s_->lancamento(500, "2008-03-04", "09:00:00", 2, 20, "8", "Chuva");
+    TFrmLancamentos* t = abrirNaJanela();
+    QTest::mouseClick(t->SBCancelar, Qt::LeftButton);
+    QCOMPARE(DM->Q_Lancamento->GetState(), State::Browse);
+    tecla(Qt::Key_F2);
+    QCOMPARE(DM->Q_Lancamento->GetState(), State::Insert);
+    teclar("06032008");
+    QCOMPARE(t->DBEdit1->text(), QString("06/03/2008"));
+
+    QTest::mouseClick(t->SBCancelar, Qt::LeftButton);
+    QPointer<TFrmLancamentos> tela(t);
+    tecla(Qt::Key_Escape);
+    QTRY_VERIFY(!tela);
+    QVERIFY(roteiro_->mensagens().isEmpty());
 }
 
 // Errors that leave an event handler reach the application-wide handler, as
