@@ -1,6 +1,7 @@
 #include "screens/clipping/U_PesquisaLancamento.h"
 
 #include "app/U_DMBanco.h"
+#include "app/U_Dm.h"
 #include "common/Mensagens.h"
 #include "common/U_Funcoes.h"
 #include "platform/core/Exception.h"
@@ -24,6 +25,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 TFrmPesquisaLancamento* FrmPesquisaLancamento = nullptr;
@@ -170,25 +172,43 @@ TFrmPesquisaLancamento::TFrmPesquisaLancamento(QWidget* parent) : TFrmBase(paren
     DBGrid1->SetRowSelect(true);
     DBGrid1->SetDataSource(DataSource1);
     const auto centro = Qt::AlignHCenter | Qt::AlignVCenter;
+    const auto esquerda = Qt::AlignLeft | Qt::AlignVCenter;
+    // Dates, times and codes get the width of their text; the station,
+    // program and employee names share the rest of the grid's width.
+    const QFontMetrics fm = DBGrid1->fontMetrics();
+    const QFontMetrics fmTitulo = DBGrid1->horizontalHeader()->fontMetrics();
+    auto largura = [&](const QString& modelo, const QString& titulo) {
+        return std::max(fm.horizontalAdvance(modelo), fmTitulo.horizontalAdvance(titulo) + 12) + 16;
+    };
+    const int larguraNome = fm.horizontalAdvance(QString(28, QLatin1Char('N'))) + 16;
     DBGrid1->SetColumns({
         {QStringLiteral("LAN_CHECKED"), QStringLiteral(" "), centro, centro, false, 36, true},
-        {QStringLiteral("LAN_DATA"), QStringLiteral("Data"), Qt::AlignLeft | Qt::AlignVCenter,
-         Qt::AlignLeft | Qt::AlignVCenter, false, 84, true},
-        {QStringLiteral("LAN_HORA"), QStringLiteral("Horário"), Qt::AlignLeft | Qt::AlignVCenter,
-         Qt::AlignLeft | Qt::AlignVCenter, false, 70, true},
-        {QStringLiteral("EMI_NOME"), QStringLiteral("Emissora"), Qt::AlignLeft | Qt::AlignVCenter,
-         Qt::AlignLeft | Qt::AlignVCenter, false, 160, true},
-        {QStringLiteral("PRG_NOME"), QStringLiteral("Programa"), Qt::AlignLeft | Qt::AlignVCenter,
-         Qt::AlignLeft | Qt::AlignVCenter, false, 160, true},
-        {QStringLiteral("LAN_CODLANCAMENTO"), QStringLiteral("Cod. Fita"), Qt::AlignLeft | Qt::AlignVCenter,
-         Qt::AlignLeft | Qt::AlignVCenter, false, 100, true},
-        {QStringLiteral("LAN_TEMPO"), QStringLiteral("Tempo"), Qt::AlignLeft | Qt::AlignVCenter,
-         Qt::AlignLeft | Qt::AlignVCenter, false, 70, true},
-        {QStringLiteral("FUN_NOME"), QStringLiteral("Funcionário"), Qt::AlignLeft | Qt::AlignVCenter,
-         Qt::AlignLeft | Qt::AlignVCenter, false, 140, true},
+        {QStringLiteral("LAN_DATA"), QStringLiteral("Data"), esquerda, esquerda, false,
+         largura(QStringLiteral("00/00/0000"), QStringLiteral("Data")), true},
+        {QStringLiteral("LAN_HORA"), QStringLiteral("Horário"), esquerda, esquerda, false,
+         largura(QStringLiteral("00:00:00"), QStringLiteral("Horário")), true},
+        {QStringLiteral("EMI_NOME"), QStringLiteral("Emissora"), esquerda, esquerda, false, larguraNome, true},
+        {QStringLiteral("PRG_NOME"), QStringLiteral("Programa"), esquerda, esquerda, false, larguraNome, true},
+        {QStringLiteral("LAN_CODLANCAMENTO"), QStringLiteral("Cod. Fita"), esquerda, esquerda, false,
+         largura(QString(15, QLatin1Char('0')), QStringLiteral("Cod. Fita")), true},
+        {QStringLiteral("LAN_TEMPO"), QStringLiteral("Tempo"), esquerda, esquerda, false,
+         largura(QStringLiteral("00:00:00"), QStringLiteral("Tempo")), true},
+        {QStringLiteral("FUN_NOME"), QStringLiteral("Funcionário"), esquerda, esquerda, false, larguraNome, true},
     });
+    auto esticarNomes = [this] {
+        QHeaderView* h = DBGrid1->horizontalHeader();
+        for (int coluna : {3, 4, 7})
+            if (coluna < h->count())
+                h->setSectionResizeMode(coluna, QHeaderView::Stretch);
+    };
+    esticarNomes();
+    // A new result resets the header's sections.
+    connect(DBGrid1->model(), &QAbstractItemModel::modelReset, this, esticarNomes);
+    int larguraGrade = 2 * DBGrid1->frameWidth() + DBGrid1->verticalScrollBar()->sizeHint().width();
+    for (const auto& c : DBGrid1->Columns())
+        larguraGrade += c.Width;
     DBGrid1->DefaultDrawing = true;  // the mark column is drawn over
-    DBGrid1->setMinimumSize(860, 300);
+    DBGrid1->setMinimumSize(larguraGrade, 300);
     DBGrid1->OnDrawColumnCell = [this](QPainter& p, const QRect& r, int coluna, dataset::Field*, bool sel) {
         DBGrid1DrawColumnCell(p, r, coluna, sel);
     };
@@ -346,6 +366,10 @@ void TFrmPesquisaLancamento::BEditarClick() {
     int codigo = 0;
     if (Q_Busca->Active() && !Q_Busca->IsEmpty())
         codigo = Q_Busca->FieldByName(QStringLiteral("LAN_CODIGO"))->AsInteger();
+    // The register reopens the shared entry dataset: an entry being typed
+    // in an open register is saved or dropped first, or "Editar" stops here.
+    if (DM)
+        DM->Q_Lancamento->Close();
     auto* tela = new TFrmLancamentos(nullptr);
     ChamadaExterna = 1;
     tela->LancamentoAbrir = codigo;

@@ -41,6 +41,7 @@ private slots:
     void teclasNaProximaEntrada_data();
     void teclasNaProximaEntrada();
     void teclasAposCancelar();
+    void aparencia();
 
 private:
     TFrmLancamentos* abrir(int lancamento = 0, int chamada = 0);
@@ -551,6 +552,24 @@ void TstLancamentos::teclasAposCancelar() {
     tecla(Qt::Key_Escape);
     QTRY_VERIFY(!tela);
     QVERIFY(roteiro_->mensagens().isEmpty());
+}
+
+// One separator between the buttons shown (the navigation ones are hidden);
+// the window fits a 1366 x 768 screen with its title bar.
+void TstLancamentos::aparencia() {
+    TFrmLancamentos* t = abrir();
+    QList<QFrame*> separadores;
+    for (QFrame* f : t->Panel1->findChildren<QFrame*>())
+        if (f->frameShape() == QFrame::VLine && f->isVisibleTo(t))
+            separadores << f;
+    QCOMPARE(separadores.size(), 1);
+    QVERIFY(separadores.first()->x() > t->SBExcluir->geometry().right());
+    QVERIFY(separadores.first()->geometry().right() < t->SBSair->x());
+    QVERIFY(t->frameGeometry().width() <= 1366);
+    QVERIFY(t->frameGeometry().height() + 40 <= 768);
+    // CLIP_CAPTURA=folder saves a picture of the screen.
+    if (qEnvironmentVariableIsSet("CLIP_CAPTURA"))
+        t->grab().save(qEnvironmentVariable("CLIP_CAPTURA") + "/lancamentos.png");
 }
 
 // Errors that leave an event handler reach the application-wide handler, as

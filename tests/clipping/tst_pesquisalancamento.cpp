@@ -46,6 +46,7 @@ private slots:
     void editar();
     void reproduzir();
     void reproduzirSemArquivo();
+    void colunasNaLargura();
 
 private:
     TFrmPesquisaLancamento* abrir();
@@ -384,6 +385,37 @@ void TstPesquisaLancamento::reproduzirSemArquivo() {
                                               "Local dos arquivos de áudio inexistente!",
                                               "Local dos arquivos de áudio inexistente!"}));
     QCOMPARE(fakes.created(), 0);
+}
+
+// The grid's columns use its whole width, so long station, program and
+// employee names are not cut while space is left on the right; the window
+// fits a 1366 x 768 screen with its title bar.
+void TstPesquisaLancamento::colunasNaLargura() {
+    const QString emissora = "RADIO BANDEIRANTES AM 840 KHZ";
+    const QString programa = "JORNAL DA MANHA - 1A EDICAO";
+    const QString funcionario = "Maria Aparecida de Oliveira";
+    s_->db.exec(QString("update TB_EMISSORAS set EMI_NOME = '%1' where EMI_CODIGO = 1").arg(emissora));
+    s_->db.exec(QString("update TB_PROGRAMAS set PRG_NOME = '%1' where PRG_CODIGO = 10").arg(programa));
+    s_->db.exec(QString("update TB_FUNCIONARIOS set FUN_NOME = '%1' where FUN_CODIGO = 7").arg(funcionario));
+    TFrmPesquisaLancamento* t = abrir();
+    for (int vez = 0; vez < 2; ++vez) {  // the opening result, then a search
+        if (vez == 1)
+            buscar(1, "");
+        QHeaderView* h = t->DBGrid1->horizontalHeader();
+        int soma = 0;
+        for (int c = 0; c < h->count(); ++c)
+            soma += h->sectionSize(c);
+        QCOMPARE(soma, t->DBGrid1->viewport()->width());
+        const QFontMetrics fm(t->DBGrid1->font());
+        const QList<std::pair<int, QString>> nomes{{3, emissora}, {4, programa}, {7, funcionario}};
+        for (const auto& [coluna, nome] : nomes)
+            QVERIFY2(h->sectionSize(coluna) >= fm.horizontalAdvance(nome) + 8, qPrintable(nome));
+    }
+    QVERIFY(t->frameGeometry().width() <= 1366);
+    QVERIFY(t->frameGeometry().height() + 40 <= 768);
+    // CLIP_CAPTURA=folder saves a picture of the screen.
+    if (qEnvironmentVariableIsSet("CLIP_CAPTURA"))
+        t->grab().save(qEnvironmentVariable("CLIP_CAPTURA") + "/pesquisalancamento.png");
 }
 
 int main(int argc, char** argv) {
