@@ -1,12 +1,43 @@
 #include "platform/widgets/FolderTree.h"
 
 #include <QDir>
+#include <QDirIterator>
+#include <QHash>
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
 namespace widgets {
+
+namespace {
+
+// Folders only: a folder without subfolders has no children, so the tree
+// shows no expand arrow for it. The answer is read once per folder.
+class FolderModel : public QFileSystemModel {
+public:
+    using QFileSystemModel::QFileSystemModel;
+
+    bool hasChildren(const QModelIndex& parent) const override {
+        if (!parent.isValid())
+            return QFileSystemModel::hasChildren(parent);
+        if (!QFileSystemModel::hasChildren(parent))
+            return false;
+        const QString path = filePath(parent);
+        auto known = subfolders_.constFind(path);
+        if (known != subfolders_.constEnd())
+            return *known;
+        QDirIterator it(path, QDir::Dirs | QDir::Drives | QDir::NoDotAndDotDot);
+        const bool has = it.hasNext();
+        subfolders_.insert(path, has);
+        return has;
+    }
+
+private:
+    mutable QHash<QString, bool> subfolders_;
+};
+
+} // namespace
 
 FolderTree::FolderTree(QWidget* parent) : QTreeView(parent) {
     setHeaderHidden(true);
@@ -21,7 +52,7 @@ FolderTree::FolderTree(QWidget* parent) : QTreeView(parent) {
 
 void FolderTree::installModel() {
     QFileSystemModel* old = model_;
-    model_ = new QFileSystemModel(this);
+    model_ = new FolderModel(this);
     model_->setOption(QFileSystemModel::DontWatchForChanges);
     model_->setFilter(QDir::AllDirs | QDir::Drives | QDir::NoDotAndDotDot);
     model_->setReadOnly(true);

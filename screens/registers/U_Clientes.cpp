@@ -92,6 +92,7 @@ TFrmClientes::TFrmClientes(QWidget* parent) : TFrmBaseFilha(parent) {
 
     // Record panel: two tabs.
     auto* lf = new QVBoxLayout(PFundo);
+    lf->setContentsMargins(4, 4, 4, 4);
     PageControl1 = new QTabWidget(PFundo);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     lf->addWidget(PageControl1);
@@ -147,43 +148,43 @@ TFrmClientes::TFrmClientes(QWidget* parent) : TFrmBaseFilha(parent) {
     DBFax = edit(tab1, "DBFax", "CLI_FAX", 150);
     DBCelular = edit(tab1, "DBCelular", "CLI_CELULAR", 150);
     DBEmail = edit(tab1, "DBEmail", "CLI_EMAIL", 0, CharCase::Lower);
-    int r = 0;
-    g1->addWidget(Rotulo(QStringLiteral("Nome:"), tab1), r, 0);
-    g1->addWidget(DBCliente, r++, 1, 1, 3);
-    g1->addWidget(Rotulo(QStringLiteral("Endereço:"), tab1), r, 0);
-    g1->addWidget(DBEndereco, r++, 1, 1, 3);
-    g1->addWidget(Rotulo(QStringLiteral("Bairro:"), tab1), r, 0);
-    g1->addWidget(DBBairro, r, 1, Qt::AlignLeft);
-    g1->addWidget(Rotulo(QStringLiteral("CEP:"), tab1), r, 2);
-    g1->addWidget(DBCep, r++, 3, Qt::AlignLeft);
-    g1->addWidget(Rotulo(QStringLiteral("Cidade:"), tab1), r, 0);
-    g1->addWidget(DBCidade, r, 1, Qt::AlignLeft);
-    g1->addWidget(Rotulo(QStringLiteral("UF:"), tab1), r, 2);
-    g1->addWidget(DBComboBox1, r++, 3, Qt::AlignLeft);
-    g1->addWidget(RGPessoa, r++, 1, 1, 1, Qt::AlignLeft);
-    g1->addWidget(Rotulo(QStringLiteral("CPF/CNPJ:"), tab1), r, 0);
-    g1->addWidget(DBCPF, r, 1, Qt::AlignLeft);
-    g1->addWidget(Rotulo(QStringLiteral("RG/IE:"), tab1), r, 2);
-    g1->addWidget(DBInscricao, r++, 3, Qt::AlignLeft);
-    g1->addWidget(Rotulo(QStringLiteral("Razão Social:"), tab1), r, 0);
-    g1->addWidget(DBRazao, r++, 1, 1, 3);
-    g1->addWidget(Rotulo(QStringLiteral("Fone:"), tab1), r, 0);
-    g1->addWidget(DBFone, r, 1, Qt::AlignLeft);
-    g1->addWidget(Rotulo(QStringLiteral("Fax:"), tab1), r, 2);
-    g1->addWidget(DBFax, r++, 3, Qt::AlignLeft);
-    g1->addWidget(Rotulo(QStringLiteral("Celular:"), tab1), r, 0);
-    g1->addWidget(DBCelular, r++, 1, Qt::AlignLeft);
-    g1->addWidget(Rotulo(QStringLiteral("E-Mail:"), tab1), r, 0);
-    g1->addWidget(DBEmail, r++, 1, 1, 3);
-    g1->setColumnStretch(1, 1);
-    g1->setRowStretch(r, 1);
+    // Three label and box pairs a row, so both pages fit a 768-line screen.
+    g1->addWidget(Rotulo(QStringLiteral("Nome:"), tab1), 0, 0);
+    g1->addWidget(DBCliente, 0, 1, 1, 5);
+    g1->addWidget(Rotulo(QStringLiteral("Razão Social:"), tab1), 1, 0);
+    g1->addWidget(DBRazao, 1, 1, 1, 5);
+    g1->addWidget(Rotulo(QStringLiteral("Endereço:"), tab1), 2, 0);
+    g1->addWidget(DBEndereco, 2, 1, 1, 3);
+    g1->addWidget(Rotulo(QStringLiteral("Bairro:"), tab1), 2, 4);
+    g1->addWidget(DBBairro, 2, 5, Qt::AlignLeft);
+    g1->addWidget(Rotulo(QStringLiteral("Cidade:"), tab1), 3, 0);
+    g1->addWidget(DBCidade, 3, 1, Qt::AlignLeft);
+    g1->addWidget(Rotulo(QStringLiteral("UF:"), tab1), 3, 2);
+    g1->addWidget(DBComboBox1, 3, 3, Qt::AlignLeft);
+    g1->addWidget(Rotulo(QStringLiteral("CEP:"), tab1), 3, 4);
+    g1->addWidget(DBCep, 3, 5, Qt::AlignLeft);
+    g1->addWidget(RGPessoa, 4, 1, Qt::AlignLeft);
+    g1->addWidget(Rotulo(QStringLiteral("CPF/CNPJ:"), tab1), 4, 2);
+    g1->addWidget(DBCPF, 4, 3, Qt::AlignLeft);
+    g1->addWidget(Rotulo(QStringLiteral("RG/IE:"), tab1), 4, 4);
+    g1->addWidget(DBInscricao, 4, 5, Qt::AlignLeft);
+    g1->addWidget(Rotulo(QStringLiteral("Fone:"), tab1), 5, 0);
+    g1->addWidget(DBFone, 5, 1, Qt::AlignLeft);
+    g1->addWidget(Rotulo(QStringLiteral("Fax:"), tab1), 5, 2);
+    g1->addWidget(DBFax, 5, 3, Qt::AlignLeft);
+    g1->addWidget(Rotulo(QStringLiteral("Celular:"), tab1), 5, 4);
+    g1->addWidget(DBCelular, 5, 5, Qt::AlignLeft);
+    g1->addWidget(Rotulo(QStringLiteral("E-Mail:"), tab1), 6, 0);
+    g1->addWidget(DBEmail, 6, 1, 1, 5);
+    g1->setColumnStretch(5, 1);
+    g1->setRowStretch(7, 1);
 
     auto* g2 = new QGridLayout(tab2);
     DBVigencia = edit(tab2, "DBVigencia", "CLI_VIGENCIACONTRATO", 90);
     DBClienteDesde = edit(tab2, "DBClienteDesde", "CLI_CLIENTEDESDE", 90);
     DBValor = edit(tab2, "DBValor", "CLI_VALOR", 110);
     DBWeb = edit(tab2, "DBWeb", "CLI_WEB", 0, CharCase::Lower);
-    r = 0;
+    int r = 0;
     g2->addWidget(Rotulo(QStringLiteral("Vigência:"), tab2), r, 0);
     g2->addWidget(DBVigencia, r, 1, Qt::AlignLeft);
     g2->addWidget(Rotulo(QStringLiteral("Cliente desde: "), tab2), r, 2);
@@ -206,7 +207,7 @@ TFrmClientes::TFrmClientes(QWidget* parent) : TFrmBaseFilha(parent) {
     gc->addWidget(Rotulo(QStringLiteral("Fone:"), gbContato), 1, 2);
     gc->addWidget(DBFoneContato, 1, 3, Qt::AlignLeft);
     gc->setColumnStretch(1, 1);
-    g2->addWidget(gbContato, r++, 0, 1, 6);
+    g2->addWidget(gbContato, r, 0, 1, 6);
 
     auto* gbEntrega = new QGroupBox(QStringLiteral("Dados para Entrega: "), tab2);
     gbEntrega->setObjectName(QStringLiteral("GBEntrega"));
@@ -230,7 +231,8 @@ TFrmClientes::TFrmClientes(QWidget* parent) : TFrmBaseFilha(parent) {
     ge->addWidget(Rotulo(QStringLiteral("Complemento:"), gbEntrega), 3, 0);
     ge->addWidget(DBComplementoEntrega, 3, 1, 1, 3);
     ge->setColumnStretch(1, 1);
-    g2->addWidget(gbEntrega, r++, 0, 1, 6);
+    g2->addWidget(gbEntrega, r, 6, 2, 1);
+    ++r;
 
     auto* gbObs = new QGroupBox(QStringLiteral("Observações: "), tab2);
     gbObs->setObjectName(QStringLiteral("GBObs"));
@@ -239,15 +241,18 @@ TFrmClientes::TFrmClientes(QWidget* parent) : TFrmBaseFilha(parent) {
     DBMemo1->setObjectName(QStringLiteral("DBMemo1"));
     DBMemo1->SetDataSource(DataSource1);
     DBMemo1->SetDataField(QStringLiteral("CLI_OBS"));
-    DBMemo1->setFixedHeight(60);
+    DBMemo1->setFixedHeight(48);
+    DBMemo1->setTabChangesFocus(true);
     DBMemo1->installEventFilter(this);
     lo->addWidget(DBMemo1);
     g2->addWidget(gbObs, r++, 0, 1, 6);
     g2->setColumnStretch(5, 1);
+    g2->setColumnStretch(6, 1);
     g2->setRowStretch(r, 1);
 
     // Search panel.
     auto* lb = new QVBoxLayout(PBusca);
+    lb->setContentsMargins(4, 4, 4, 4);
     GBRelacao = new QGroupBox(QStringLiteral("Relação: "), PBusca);
     GBRelacao->setObjectName(QStringLiteral("GBRelacao"));
     lb->addWidget(GBRelacao);
@@ -256,7 +261,7 @@ TFrmClientes::TFrmClientes(QWidget* parent) : TFrmBaseFilha(parent) {
     linha->addWidget(new QLabel(QStringLiteral("Pesquisa:"), GBRelacao));
     EdPesquisa = new TEditMaiusculas(GBRelacao);
     EdPesquisa->setObjectName(QStringLiteral("EdPesquisa"));
-    EdPesquisa->setFixedWidth(560);
+    EdPesquisa->setFixedWidth(400);
     EdPesquisa->installEventFilter(this);
     linha->addWidget(EdPesquisa);
     SBConfirmar = new QPushButton(QStringLiteral("&Confirmar"), GBRelacao);
@@ -265,8 +270,6 @@ TFrmClientes::TFrmClientes(QWidget* parent) : TFrmBaseFilha(parent) {
     SBConfirmar->setDefault(true);
     SBConfirmar->setVisible(false);
     linha->addWidget(SBConfirmar);
-    linha->addStretch();
-    lr->addLayout(linha);
 
     RGLocalizar = new QGroupBox(QStringLiteral("Localizar por: "), GBRelacao);
     RGLocalizar->setObjectName(QStringLiteral("RGLocalizar"));
@@ -280,9 +283,11 @@ TFrmClientes::TFrmClientes(QWidget* parent) : TFrmBaseFilha(parent) {
         RGLocalizarItens->addButton(b, i);
         ll->addWidget(b);
     }
-    ll->addStretch();
     RGLocalizarItens->button(0)->setChecked(true);
-    lr->addWidget(RGLocalizar);
+    // Beside the search box: the grid keeps the room below.
+    linha->addWidget(RGLocalizar);
+    linha->addStretch();
+    lr->addLayout(linha);
 
     DBGrid1 = new dataset::DBGrid(GBRelacao);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
@@ -306,7 +311,7 @@ TFrmClientes::TFrmClientes(QWidget* parent) : TFrmBaseFilha(parent) {
         DBGrid1->SetColumns({nome, fone, celular});
     }
     DBGrid1->SetRowSelect(true);
-    DBGrid1->setMinimumHeight(150);
+    DBGrid1->setFixedHeight(120);
     DBGrid1->OnDblClick = [this](dataset::DBGrid&) {
         if (!SBConfirmar->isHidden())
             SBConfirmar->click();
@@ -411,8 +416,12 @@ bool TFrmClientes::eventFilter(QObject* o, QEvent* e) {
             SBConfirmar->setDefault(false);
             SBConfirmar->setAutoDefault(false);
         } else if (o == DBMemo1 && saiu && Q_Clientes->IsEditing()) {
-            // Let the memo write its text first, then ask.
-            QMetaObject::invokeMethod(this, [this] { ConfirmarGravacao(); }, Qt::QueuedConnection);
+            // Let the memo write its text first, then ask, if a save or cancel
+            // (F3, F4, the tool bar) has not ended the edit meanwhile.
+            QMetaObject::invokeMethod(this, [this] {
+                if (Q_Clientes->IsEditing())
+                    ConfirmarGravacao();
+            }, Qt::QueuedConnection);
         }
     }
     return TFrmBaseFilha::eventFilter(o, e);

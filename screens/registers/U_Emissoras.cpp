@@ -12,6 +12,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -151,7 +152,8 @@ TFrmEmissoras::TFrmEmissoras(QWidget* parent) : TFrmBaseFilha(parent) {
     DBMemo1->setObjectName(QStringLiteral("DBMemo1"));
     DBMemo1->SetDataSource(DataSource1);
     DBMemo1->SetDataField(QStringLiteral("EMI_OBS"));
-    DBMemo1->setFixedHeight(60);
+    DBMemo1->setFixedHeight(48);
+    DBMemo1->setTabChangesFocus(true);
     AdicionarCampo(g2, 5, 0, QStringLiteral("Observação:"), DBMemo1, 3)->setAlignment(Qt::AlignRight | Qt::AlignTop);
 
     auto* pasta = new QWidget(grupo2);
@@ -167,11 +169,14 @@ TFrmEmissoras::TFrmEmissoras(QWidget* parent) : TFrmBaseFilha(parent) {
     lp->addWidget(BitBtn1);
     lp->addStretch(1);
     AdicionarCampo(g2, 6, 0, QStringLiteral("Pasta: "), pasta, 3)->setBuddy(DBEdit5);
+    // The folder tree opens beside the fields, as tall as they are: the
+    // window grows sideways, where a 768-line screen has room.
     TreeView = new widgets::FolderTree(grupo2);
     TreeView->setObjectName(QStringLiteral("TreeView"));
-    TreeView->setFixedHeight(180);
+    TreeView->setFixedWidth(300);
+    TreeView->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Ignored);
     TreeView->setVisible(false);
-    g2->addWidget(TreeView, 7, 1, 1, 3);
+    g2->addWidget(TreeView, 0, 5, 7, 1);
     g2->setColumnStretch(4, 1);
     l2->addStretch(1);
     PageControl1->addTab(pagina2, QStringLiteral("Dados Adicionais"));
@@ -191,6 +196,7 @@ TFrmEmissoras::TFrmEmissoras(QWidget* parent) : TFrmBaseFilha(parent) {
     EdPesquisa = new TEditMaiusculas(PBusca);
     EdPesquisa->setObjectName(QStringLiteral("EdPesquisa"));
     AdicionarCampo(busca, 0, 0, QStringLiteral("Pesquisa:"), EdPesquisa);
+    EdPesquisa->setMinimumWidth(220);
     RGLocalizar = new TRadioGroup(PBusca);
     RGLocalizar->setObjectName(QStringLiteral("RGLocalizar"));
     RGLocalizar->setTitle(QStringLiteral("Localizar por: "));
@@ -198,7 +204,7 @@ TFrmEmissoras::TFrmEmissoras(QWidget* parent) : TFrmBaseFilha(parent) {
                            QStringLiteral("Telefone"), QStringLiteral("CNPJ")},
                           5);
     RGLocalizar->SetItemIndex(0);
-    busca->addWidget(RGLocalizar, 1, 0, 1, 2);
+    busca->addWidget(RGLocalizar, 0, 2);
     DBGrid1 = new dataset::DBGrid(PBusca);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
     DBGrid1->SetDataSource(DataSource1);
@@ -214,8 +220,8 @@ TFrmEmissoras::TFrmEmissoras(QWidget* parent) : TFrmBaseFilha(parent) {
     fone.Width = 150;
     DBGrid1->SetColumns({nome, fone});
     DBGrid1->SetRowSelect(true);
-    DBGrid1->setFixedHeight(180);
-    busca->addWidget(DBGrid1, 2, 0, 1, 2);
+    DBGrid1->setFixedHeight(130);
+    busca->addWidget(DBGrid1, 1, 0, 1, 3);
 
     connect(EdPesquisa, &QLineEdit::textChanged, this, [this] {
         try {
@@ -244,6 +250,15 @@ void TFrmEmissoras::EdPesquisaChange() {
 
 void TFrmEmissoras::BitBtn1Click() {
     TreeView->setVisible(TreeView->isHidden());
+    AjustarJanela();
+}
+
+void TFrmEmissoras::AjustarJanela() {
+    // The screen takes its new size at once, and a child window's frame
+    // follows it.
+    layout()->activate();
+    if (auto* moldura = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        moldura->adjustSize();
 }
 
 void TFrmEmissoras::TreeViewDblClick() {
@@ -251,6 +266,7 @@ void TFrmEmissoras::TreeViewDblClick() {
         Q_Emissoras->Edit();
     Q_Emissoras->FieldByName(QStringLiteral("EMI_PATH"))->SetAsString(TreeView->selectedPath());
     TreeView->setVisible(false);
+    AjustarJanela();
 }
 
 void TFrmEmissoras::SBNovoAfterAction(ResultadoAcao& r) {

@@ -47,4 +47,6 @@ protected:
 
 private:
     void Q_EmissorasAfterDelete(dataset::DataSet& ds);
+    // Fits the window (and its frame in the main window) to the contents.
+    void AjustarJanela();
 };

@@ -4,6 +4,7 @@
 #include "platform/data/Query.h"
 #include "platform/data/widgets/DBControls.h"
 #include "platform/data/widgets/DBGrid.h"
+#include "platform/widgets/GridFit.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -50,6 +51,7 @@ TFrmMidias::TFrmMidias(QWidget* parent) : TFrmBaseFilha(parent) {
     valor.Alignment = Qt::AlignRight | Qt::AlignVCenter;
     valor.Width = 120;
     DBGrid1->SetColumns({descricao, valor});
+    widgets::fitWidthToColumns(DBGrid1);
     DBGrid1->SetRowSelect(true);
     DBGrid1->setFixedHeight(180);
     lg->addWidget(DBGrid1);

@@ -4,6 +4,7 @@
 #include "platform/data/Query.h"
 #include "platform/data/widgets/DBControls.h"
 #include "platform/data/widgets/DBGrid.h"
+#include "platform/widgets/GridFit.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -58,6 +59,7 @@ TFrmPrazos::TFrmPrazos(QWidget* parent) : TFrmBaseFilha(parent) {
     prazo.Title = QStringLiteral("Prazo");
     prazo.Width = 250;
     DBGrid1->SetColumns({forma, prazo});
+    widgets::fitWidthToColumns(DBGrid1);
     DBGrid1->SetRowSelect(true);
     DBGrid1->setFixedHeight(180);
     lg->addWidget(DBGrid1);

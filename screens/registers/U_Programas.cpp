@@ -10,6 +10,7 @@
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -84,6 +85,7 @@ TFrmProgramas::TFrmProgramas(QWidget* parent) : TFrmBaseFilha(parent) {
     DBMemo1->SetDataSource(DataSource1);
     DBMemo1->SetDataField(QStringLiteral("PRG_OBS"));
     DBMemo1->setFixedHeight(70);
+    DBMemo1->setTabChangesFocus(true);
     DBMemo1->installEventFilter(this);
     AdicionarCampo(fundo, 2, 0, QStringLiteral("Obs.:"), DBMemo1)->setAlignment(Qt::AlignRight | Qt::AlignTop);
     fundo->setColumnStretch(1, 1);
@@ -106,6 +108,8 @@ TFrmProgramas::TFrmProgramas(QWidget* parent) : TFrmBaseFilha(parent) {
     programa.Title = QStringLiteral("Programa");
     programa.Width = 250;
     DBGrid1->SetColumns({emissora, programa});
+    // The two columns share the grid's width: no sideways scrolling.
+    DBGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     DBGrid1->SetRowSelect(true);
     DBGrid1->setFixedHeight(200);
     busca->addWidget(DBGrid1, 1, 0, 1, 2);
@@ -142,13 +146,17 @@ void TFrmProgramas::edPesquisaChange() {
 }
 
 void TFrmProgramas::DBMemo1Exit() {
-    ConfirmarGravacao();
+    // Only a program being edited is saved; a save or cancel that took the
+    // focus out of the memo (F3, F4, the tool bar) has already ended the edit.
+    if (Q_Programas->IsEditing())
+        ConfirmarGravacao();
 }
 
 bool TFrmProgramas::eventFilter(QObject* obj, QEvent* ev) {
-    if (obj == DBMemo1 && ev->type() == QEvent::FocusOut) {
+    if (obj == DBMemo1 && ev->type() == QEvent::FocusOut && Q_Programas->IsEditing()) {
         const auto motivo = static_cast<QFocusEvent*>(ev)->reason();
-        // A window or pop-up taking the focus does not leave the memo.
+        // A window or pop-up taking the focus does not leave the memo. The
+        // question waits until the memo has written its text.
         if (motivo != Qt::ActiveWindowFocusReason && motivo != Qt::PopupFocusReason)
             QMetaObject::invokeMethod(this, [this] { DBMemo1Exit(); }, Qt::QueuedConnection);
     }

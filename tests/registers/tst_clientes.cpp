@@ -69,6 +69,7 @@ private slots:
     void modoEscolha();
     void direitosDeIncluirEAlterar();
     void sairDaObservacaoPerguntaGravar();
+    void gravarNaObservacaoNaoPergunta();
 };
 
 void TstClientes::duplicado_data() {
@@ -365,10 +366,31 @@ void TstClientes::sairDaObservacaoPerguntaGravar() {
     tela.DBMemo1->setFocus();
     digitar(tela.DBMemo1, QStringLiteral("nota"));
     s.roteiro.responder(QMessageBox::Yes);
-    tela.DBComplementoEntrega->setFocus();
+    // Tab leaves the memo instead of typing a tab.
+    QTest::keyClick(tela.DBMemo1, Qt::Key_Tab);
+    QVERIFY(!tela.DBMemo1->hasFocus());
     QTRY_COMPARE(s.roteiro.textos(), QStringList{QStringLiteral("Gravar?")});
     QTRY_COMPARE(s.db.count(QStringLiteral("TB_CLIENTES")), 1);
     QCOMPARE(s.db.scalar(QStringLiteral("select CLI_OBS from TB_CLIENTES")).toString(), QStringLiteral("nota"));
+}
+
+// F3 inside the memo saves; the memo losing the focus afterwards asks
+// nothing more.
+void TstClientes::gravarNaObservacaoNaoPergunta() {
+    SessaoCadastro s;
+    TFrmClientes tela;
+    mostrar(tela);
+    QVERIFY(pressionar(tela, tela.SBNovo));
+    digitar(tela.DBCliente, QStringLiteral("MEMO"));
+    tela.PageControl1->setCurrentIndex(1);
+    tela.DBMemo1->setFocus();
+    digitar(tela.DBMemo1, QStringLiteral("nota"));
+    QTest::keyClick(tela.DBMemo1, Qt::Key_F3);
+    QTRY_COMPARE(s.db.count(QStringLiteral("TB_CLIENTES")), 1);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    QVERIFY(!tela.Q_Clientes->IsEditing());
+    QCOMPARE(s.roteiro.textos(), QStringList());
 }
 
 int main(int argc, char** argv) {

@@ -56,6 +56,9 @@ private slots:
     void pesquisaDeProgramas();
     void excluirPrograma();
     void sairDaObservacaoPerguntaGravar();
+    void observacaoDoPrograma_data();
+    void observacaoDoPrograma();
+    void tabSaiDaObservacaoDaEmissora();
 };
 
 void TstEmissoras::pesquisa_data() {
@@ -306,6 +309,64 @@ void TstEmissoras::sairDaObservacaoPerguntaGravar() {
     QCOMPARE(s.roteiro->ultima().texto, QStringLiteral("Gravar?"));
     QCOMPARE(s.db.scalar("select PRG_NOME || '/' || PRG_OBS from TB_PROGRAMAS").toString(),
              QStringLiteral("ESPORTE/ao vivo"));
+}
+
+// Leaving the program's memo asks "Gravar?" only while the program is
+// edited: a save or cancel pressed inside the memo (keys or tool bar) ends
+// the edit and is not followed by the question. Tab leaves the memo.
+void TstEmissoras::observacaoDoPrograma_data() {
+    QTest::addColumn<int>("acao");  // 0 Tab, 1 F3, 2 F4, 3 "Gravar", 4 "Cancelar"
+    QTest::addColumn<bool>("pergunta");
+    QTest::addColumn<int>("gravados");
+    QTest::newRow("Tab sai e pergunta") << 0 << true << 1;
+    QTest::newRow("F3 grava sem perguntar") << 1 << false << 1;
+    QTest::newRow("F4 cancela sem perguntar") << 2 << false << 0;
+    QTest::newRow("Gravar da barra") << 3 << false << 1;
+    QTest::newRow("Cancelar da barra") << 4 << false << 0;
+}
+
+void TstEmissoras::observacaoDoPrograma() {
+    QFETCH(int, acao);
+    QFETCH(bool, pergunta);
+    QFETCH(int, gravados);
+    SessaoTeste s;
+    TFrmProgramas f;
+    QVERIFY(SessaoTeste::mostrar(&f));
+    f.SBNovo->click();
+    QTest::keyClicks(f.DBEdit1, "ESPORTE");
+    f.DBMemo1->setFocus();
+    QVERIFY(f.DBMemo1->hasFocus());
+    QTest::keyClicks(f.DBMemo1, "ao vivo");
+    s.roteiro->responder(QMessageBox::Yes);
+    switch (acao) {
+    case 0: QTest::keyClick(f.DBMemo1, Qt::Key_Tab); break;
+    case 1: QTest::keyClick(f.DBMemo1, Qt::Key_F3); break;
+    case 2: QTest::keyClick(f.DBMemo1, Qt::Key_F4); break;
+    case 3: QTest::mouseClick(f.SBSalvar, Qt::LeftButton); break;
+    default: QTest::mouseClick(f.SBCancelar, Qt::LeftButton); break;
+    }
+    QTRY_VERIFY(!f.Q_Programas->IsEditing());
+    QApplication::processEvents();
+    QApplication::processEvents();
+    QCOMPARE(s.roteiro->textos(), pergunta ? QStringList{QStringLiteral("Gravar?")} : QStringList());
+    QVERIFY(!f.DBMemo1->hasFocus());
+    QCOMPARE(s.db.count("TB_PROGRAMAS"), gravados);
+    if (gravados)
+        QCOMPARE(s.db.scalar("select PRG_OBS from TB_PROGRAMAS").toString(), QStringLiteral("ao vivo"));
+}
+
+void TstEmissoras::tabSaiDaObservacaoDaEmissora() {
+    SessaoTeste s;
+    TFrmEmissoras f;
+    QVERIFY(SessaoTeste::mostrar(&f));
+    f.SBNovo->click();
+    f.PageControl1->setCurrentIndex(1);
+    f.DBMemo1->setFocus();
+    QTest::keyClicks(f.DBMemo1, "obs");
+    QTest::keyClick(f.DBMemo1, Qt::Key_Tab);
+    QVERIFY(!f.DBMemo1->hasFocus());
+    QCOMPARE(f.DBMemo1->toPlainText(), QStringLiteral("obs"));
+    QVERIFY(s.roteiro->mensagens().isEmpty());
 }
 
 QTEST_MAIN(TstEmissoras)

@@ -187,6 +187,13 @@ void TstWidgets::folderTreeListsFoldersOnly() {
     const QModelIndex top = model->index(dir.path());
     tree.expand(top);
     QTRY_COMPARE(childNames(model, top), (QStringList{"Radio", "TV"}));
+    // Only a folder with subfolders can be opened: no arrow beside "TV",
+    // whose only entry is a file.
+    QFile inside(dir.filePath("TV/0503081400a0503081500.mp4"));
+    QVERIFY(inside.open(QIODevice::WriteOnly));
+    inside.close();
+    QVERIFY(model->hasChildren(model->index(dir.filePath("Radio"))));
+    QVERIFY(!model->hasChildren(model->index(dir.filePath("TV"))));
     QVERIFY(tree.isHeaderHidden());
     for (int column = 1; column < model->columnCount(); ++column)
         QVERIFY(tree.isColumnHidden(column));
@@ -257,6 +264,11 @@ void TstWidgets::folderTreeRefreshSeesNewFolders() {
     QTRY_COMPARE(childNames(tree.fileSystemModel(), tree.fileSystemModel()->index(dir.path())),
                  (QStringList{"Radio", "TV"}));
     QCOMPARE(tree.selectedPath(), QDir::toNativeSeparators(dir.filePath("Radio")));
+    // A folder that gained a subfolder can be opened after the refresh.
+    QVERIFY(!tree.fileSystemModel()->hasChildren(tree.fileSystemModel()->index(dir.filePath("Radio"))));
+    QVERIFY(QDir(dir.path()).mkpath("Radio/Manha"));
+    QTest::keyClick(&tree, Qt::Key_F5);
+    QVERIFY(tree.fileSystemModel()->hasChildren(tree.fileSystemModel()->index(dir.filePath("Radio"))));
 }
 
 QTEST_MAIN(TstWidgets)
