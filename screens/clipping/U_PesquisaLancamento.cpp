@@ -216,7 +216,10 @@ TFrmPesquisaLancamento::TFrmPesquisaLancamento(QWidget* parent) : TFrmBase(paren
         executar(DBGrid1, [this, coluna] { DBGrid1CellClick(coluna); });
     };
     DBGrid1->OnTitleClick = [this](dataset::DBGrid&, int coluna) {
-        executar(DBGrid1, [this, coluna] { DBGrid1TitleClick(coluna); });
+        executar(DBGrid1, [this, coluna] {
+            DBGrid1TitleClick(coluna);
+            DBGrid1->SetSortIndicator(coluna);
+        });
     };
     v->addWidget(DBGrid1, 1);
 
@@ -452,6 +455,8 @@ TFrmPesquisaLancamento* AbrirPesquisaLancamento() {
         return w;
     }
     FrmPesquisaLancamento->show();
+    if (FrmPesquisaLancamento->isMinimized())
+        FrmPesquisaLancamento->showNormal();
     FrmPesquisaLancamento->raise();
     FrmPesquisaLancamento->activateWindow();
     return FrmPesquisaLancamento;

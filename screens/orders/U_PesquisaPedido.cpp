@@ -135,7 +135,10 @@ TFrmPesquisaPedido::TFrmPesquisaPedido(QWidget* parent) : TFrmBase(parent) {
                          coluna("PED_STATUS", "Status", 100)});
     DBGrid1->setMinimumSize(1020, 320);
     DBGrid1->OnTitleClick = [this](dataset::DBGrid&, int c) {
-        executar(DBGrid1, [this, c] { DBGrid1TitleClick(c); });
+        executar(DBGrid1, [this, c] {
+            DBGrid1TitleClick(c);
+            DBGrid1->SetSortIndicator(c);
+        });
     };
     v->addWidget(DBGrid1, 1);
 

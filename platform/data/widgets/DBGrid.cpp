@@ -90,6 +90,11 @@ void DBGrid::SetColumns(const QList<GridColumn>& columns) {
     applyColumnWidths();
 }
 
+void DBGrid::SetSortIndicator(int column, Qt::SortOrder order) {
+    horizontalHeader()->setSortIndicatorShown(column >= 0);
+    horizontalHeader()->setSortIndicator(column, order);
+}
+
 void DBGrid::SetRowSelect(bool on) { setSelectionBehavior(on ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems); }
 
 void DBGrid::applyColumnWidths() {

@@ -28,6 +28,8 @@ public:
     bool DefaultDrawing = true;
 
     std::function<void(DBGrid&, int column)> OnTitleClick;
+    // Shows the sort arrow on the title of column (none for -1).
+    void SetSortIndicator(int column, Qt::SortOrder order = Qt::AscendingOrder);
     std::function<void(DBGrid&, int column)> OnCellClick;
     std::function<void(DBGrid&)> OnDblClick;
     // painter, cell rectangle, column index, the column's field, selected
