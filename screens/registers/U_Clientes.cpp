@@ -266,7 +266,7 @@ TFrmClientes::TFrmClientes(QWidget* parent) : TFrmBaseFilha(parent) {
     linha->addWidget(EdPesquisa);
     SBConfirmar = new QPushButton(QStringLiteral("&Confirmar"), GBRelacao);
     SBConfirmar->setObjectName(QStringLiteral("SBConfirmar"));
-    SBConfirmar->setFixedWidth(82);
+    SBConfirmar->setMinimumWidth(82);
     SBConfirmar->setDefault(true);
     SBConfirmar->setVisible(false);
     linha->addWidget(SBConfirmar);

@@ -22,6 +22,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
 
@@ -74,7 +75,7 @@ private slots:
     void abrirDuasVezes();
     void fecharRodaBackupEEncerra_data();
     void fecharRodaBackupEEncerra();
-    void captura();
+    void cabeNaTela();
 };
 
 void TstPrincipal::itensDoMenu() {
@@ -394,22 +395,30 @@ void TstPrincipal::fecharRodaBackupEEncerra() {
     QCOMPARE(j.encerrou, 1);
 }
 
-void TstPrincipal::captura() {
-    // CLIP_CAPTURAS=<folder> writes a picture of the main window there.
-    if (qEnvironmentVariableIsEmpty("CLIP_CAPTURAS"))
-        QSKIP("CLIP_CAPTURAS not set");
+// On a 1366x768 display (the main window maximised under its title bar,
+// above a task bar): a register opened from the tool bar lies wholly in the
+// client area, and every drop-down menu shows all its items on the screen.
+void TstPrincipal::cabeNaTela() {
     SessaoTeste s;
     Janela j;
-    j.w->resize(1280, 720);
+    j.w->resize(1366, 768 - 40 - 31);
     j.w->show();
-    j.w->TimerRelogioTimer();
+    QApplication::processEvents();
     j.w->BEmissoras->click();
-    QTest::qWait(100);
-    j.w->grab().save(qEnvironmentVariable("CLIP_CAPTURAS") + "/principal.png");
-    j.w->File1->popup(j.w->mapToGlobal(QPoint(0, j.w->MainMenu->height())));
-    QTest::qWait(100);
-    j.w->File1->grab().save(qEnvironmentVariable("CLIP_CAPTURAS") + "/cadastro.png");
-    j.w->File1->hide();
+    QApplication::processEvents();
+    QMdiSubWindow* sub = j.w->MDIArea->activeSubWindow();
+    QVERIFY(sub);
+    QVERIFY2(j.w->MDIArea->viewport()->rect().contains(sub->geometry()),
+             qPrintable(QStringLiteral("%1x%2").arg(sub->width()).arg(sub->height())));
+    QCOMPARE(j.w->MDIArea->verticalScrollBar()->isVisible(), false);
+    for (QMenu* m : {j.w->File1, j.w->Ferramentas1, j.w->Relatrios1, j.w->Window1}) {
+        m->popup(j.w->mapToGlobal(QPoint(0, j.w->MainMenu->height())));
+        QApplication::processEvents();
+        QVERIFY2(m->height() <= 768 - 40 - j.w->MainMenu->height(), qPrintable(m->objectName()));
+        for (QAction* a : m->actions())
+            QVERIFY2(m->rect().contains(m->actionGeometry(a)), qPrintable(a->objectName()));
+        m->hide();
+    }
 }
 
 QTEST_MAIN(TstPrincipal)

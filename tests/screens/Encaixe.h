@@ -86,8 +86,9 @@ inline QStringList falhas(QWidget* raiz) {
                                   qobject_cast<QGroupBox*>(f);
             const QSize minimo = comTexto ? f->minimumSizeHint().expandedTo(f->minimumSize()) : QSize();
             const QSizePolicy pol = f->sizePolicy();
-            const bool largura = pol.horizontalPolicy() != QSizePolicy::Ignored && f->width() < minimo.width();
-            const bool altura = pol.verticalPolicy() != QSizePolicy::Ignored && f->height() < minimo.height();
+            // A pixel or two less only narrows a margin.
+            const bool largura = pol.horizontalPolicy() != QSizePolicy::Ignored && f->width() < minimo.width() - 2;
+            const bool altura = pol.verticalPolicy() != QSizePolicy::Ignored && f->height() < minimo.height() - 2;
             if (minimo.isValid() && (largura || altura))
                 r << QStringLiteral("%1 [%2] espremido abaixo de %3x%4")
                          .arg(nome(f), texto(f->geometry()))

@@ -17,6 +17,7 @@
 #include "common/Mensagens.h"
 #include "common/U_Funcoes.h"
 #include "platform/data/Query.h"
+#include "platform/skin/SkinData.h"
 #include "platform/media/FakePlayer.h"
 #include "screens/agenda/U_Aniversariantes.h"
 #include "screens/agenda/U_CadLembretes.h"
@@ -276,6 +277,8 @@ void TstTelas::cleanupTestCase() {
 }
 
 void TstTelas::cleanup() {
+    if (DMBanco && DMBanco->sd1->active())
+        DMBanco->sd1->deactivate();
     if (principal_) {
         for (QMdiSubWindow* s : principal_->MDIArea->subWindowList())
             fechar(s->widget());
@@ -339,21 +342,36 @@ void TstTelas::principal() {
     capturar(&p, QStringLiteral("principal"));
 }
 
+// Each screen in the standard look and in every skin that ships (a skin's
+// paddings and fonts change the sizes).
 void TstTelas::cabe_data() {
     QTest::addColumn<int>("indice");
-    for (int i = 0; i < telas().size(); ++i)
-        QTest::newRow(telas()[i].nome) << i;
+    QTest::addColumn<QString>("skin");
+    QStringList skins{QString()};
+    for (const QString& arquivo : QDir(QStringLiteral(CLIP_SKINS_DIR)).entryList({"*.skn"}, QDir::Files, QDir::Name))
+        skins << arquivo.chopped(4);
+    for (const QString& skin : skins)
+        for (int i = 0; i < telas().size(); ++i) {
+            const QString nome = QString::fromLatin1(telas()[i].nome);
+            QTest::newRow(qPrintable(skin.isEmpty() ? nome : nome + '-' + skin)) << i << skin;
+        }
 }
 
 void TstTelas::cabe() {
     QFETCH(int, indice);
+    QFETCH(QString, skin);
     const Tela& t = telas()[indice];
     TFrmPrincipal& p = *principal_;
+    if (!skin.isEmpty()) {
+        DMBanco->sd1->setSkinFile(QDir(QStringLiteral(CLIP_SKINS_DIR)).filePath(skin + QStringLiteral(".skn")));
+        DMBanco->sd1->activate();
+        QApplication::processEvents();
+    }
     QWidget* tela = t.abrir(p);
     QVERIFY2(tela, "screen not opened");
     QApplication::processEvents();
     QVERIFY(tela->isVisible());
-    capturar(t.tipo == Tipo::Filha ? static_cast<QWidget*>(&p) : tela, QString::fromLatin1(t.nome));
+    capturar(t.tipo == Tipo::Filha ? static_cast<QWidget*>(&p) : tela, QString::fromLatin1(QTest::currentDataTag()));
     QWidget* raiz = tela;
     if (t.tipo == Tipo::Filha) {
         auto* sub = qobject_cast<QMdiSubWindow*>(tela->parentWidget());
