@@ -113,7 +113,10 @@ TFrmLancamentos::TFrmLancamentos(QWidget* parent) : TFrmBaseFilha(parent) {
         c->SetKeyField(chave);
         c->SetListField(nomeLista);
         c->SetListSource(lista);
-        c->setMinimumWidth(larguraTexto(c, 30));
+        // Room for a whole name (45 characters), fixed: the box does not grow
+        // with the names it loads, past the frame that holds the screen.
+        c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        c->setMinimumContentsLength(45);
         return c;
     };
     DBLookupComboBox1 = lookup("DBLookupComboBox1", QStringLiteral("EMI_CODIGO"), DS_Emissoras,
@@ -205,7 +208,7 @@ TFrmLancamentos::TFrmLancamentos(QWidget* parent) : TFrmBaseFilha(parent) {
     connect(DataSource1, &dataset::DataSource::scrolled, this, aoMudar);
     connect(DataSource1, &dataset::DataSource::stateChanged, this, aoMudar);
 
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* antes, QWidget* agora) {
+    focoMudou_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget* antes, QWidget* agora) {
         if (agora && PFundo->isAncestorOf(agora))
             ultimoCampo_ = agora;
         // In the main window a click on the tool bar (whose buttons take no
@@ -218,7 +221,10 @@ TFrmLancamentos::TFrmLancamentos(QWidget* parent) : TFrmBaseFilha(parent) {
     });
 }
 
-TFrmLancamentos::~TFrmLancamentos() = default;
+TFrmLancamentos::~TFrmLancamentos() {
+    // The widgets going away move the focus; this screen no longer follows it.
+    disconnect(focoMudou_);
+}
 
 void TFrmLancamentos::FormShow() {
     TFrmBase::FormShow();

@@ -91,4 +91,5 @@ private:
     bool transportar_ = false;
     bool focoPelaTela_ = false;
     QPointer<QWidget> ultimoCampo_;  // the input control that had the focus last
+    QMetaObject::Connection focoMudou_;
 };

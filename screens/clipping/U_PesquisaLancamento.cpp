@@ -190,7 +190,7 @@ TFrmPesquisaLancamento::TFrmPesquisaLancamento(QWidget* parent) : TFrmBase(paren
         {QStringLiteral("EMI_NOME"), QStringLiteral("Emissora"), esquerda, esquerda, false, larguraNome, true},
         {QStringLiteral("PRG_NOME"), QStringLiteral("Programa"), esquerda, esquerda, false, larguraNome, true},
         {QStringLiteral("LAN_CODLANCAMENTO"), QStringLiteral("Cod. Fita"), esquerda, esquerda, false,
-         largura(QString(15, QLatin1Char('0')), QStringLiteral("Cod. Fita")), true},
+         largura(QString(15, QLatin1Char('x')), QStringLiteral("Cod. Fita")), true},
         {QStringLiteral("LAN_TEMPO"), QStringLiteral("Tempo"), esquerda, esquerda, false,
          largura(QStringLiteral("00:00:00"), QStringLiteral("Tempo")), true},
         {QStringLiteral("FUN_NOME"), QStringLiteral("Funcionário"), esquerda, esquerda, false, larguraNome, true},
