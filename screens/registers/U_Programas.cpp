@@ -72,13 +72,14 @@ TFrmProgramas::TFrmProgramas(QWidget* parent) : TFrmBaseFilha(parent) {
     DBLookupComboBox1->SetListSource(DS_Emissoras);
     DBLookupComboBox1->SetKeyField(QStringLiteral("EMI_CODIGO"));
     DBLookupComboBox1->SetListField(QStringLiteral("EMI_NOME"));
-    LarguraEmCaracteres(DBLookupComboBox1, 45);
+    // Room for 45 capitals, which are wider than the average character.
+    LarguraEmCaracteres(DBLookupComboBox1, 60);
     AdicionarCampo(fundo, 0, 0, QStringLiteral("Emissora:"), DBLookupComboBox1);
     DBEdit1 = new dataset::DBEdit(this);
     DBEdit1->setObjectName(QStringLiteral("DBEdit1"));
     DBEdit1->SetDataSource(DataSource1);
     DBEdit1->SetDataField(QStringLiteral("PRG_NOME"));
-    LarguraEmCaracteres(DBEdit1, 45);
+    LarguraEmCaracteres(DBEdit1, 60);
     AdicionarCampo(fundo, 1, 0, QStringLiteral("Programa:"), DBEdit1);
     DBMemo1 = new dataset::DBMemo(this);
     DBMemo1->setObjectName(QStringLiteral("DBMemo1"));
