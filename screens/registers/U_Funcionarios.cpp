@@ -102,8 +102,9 @@ TFrmFuncionarios::TFrmFuncionarios(QWidget* parent) : TFrmBaseFilha(parent) {
     if (DMBanco)
         DS_PerfilAcesso->SetDataSet(DMBanco->Q_PerfilAcesso);
 
-    // Record panel.
-    auto* lf = new QVBoxLayout(PFundo);
+    // Record panel: the employee's data on the left, access and birthday on
+    // the right, so that the screen fits a 1366x768 desktop with the grid.
+    auto* lf = new QHBoxLayout(PFundo);
     GBDados = new QGroupBox(QStringLiteral("Dados do Funcionário: "), PFundo);
     GBDados->setObjectName(QStringLiteral("GBDados"));
     lf->addWidget(GBDados);
@@ -143,38 +144,31 @@ TFrmFuncionarios::TFrmFuncionarios(QWidget* parent) : TFrmBaseFilha(parent) {
     DbCargo = edit(GBDados, "DbCargo", "FUN_CARGO", 170);
     DbDesde = edit(GBDados, "DbDesde", "FUN_DESDE", 90);
     DbObs = edit(GBDados, "DbObs", "FUN_OBS", 0);
-    int r = 0;
-    g->addWidget(Rotulo(QStringLiteral("Nome:"), GBDados), r, 0);
-    g->addWidget(DbNome, r++, 1, 1, 3);
-    g->addWidget(Rotulo(QStringLiteral("Endereço:"), GBDados), r, 0);
-    g->addWidget(DbEndereco, r++, 1, 1, 3);
-    g->addWidget(Rotulo(QStringLiteral("Bairro:"), GBDados), r, 0);
-    g->addWidget(DbBairro, r, 1, Qt::AlignLeft);
-    g->addWidget(Rotulo(QStringLiteral("CEP:"), GBDados), r, 2);
-    g->addWidget(DbCEP, r++, 3, Qt::AlignLeft);
-    g->addWidget(Rotulo(QStringLiteral("Cidade:"), GBDados), r, 0);
-    g->addWidget(DbCidade, r, 1, Qt::AlignLeft);
-    g->addWidget(Rotulo(QStringLiteral("UF:"), GBDados), r, 2);
-    g->addWidget(DbUF, r++, 3, Qt::AlignLeft);
-    g->addWidget(Rotulo(QStringLiteral("CPF:"), GBDados), r, 0);
-    g->addWidget(DbCPF, r, 1, Qt::AlignLeft);
-    g->addWidget(Rotulo(QStringLiteral("RG:"), GBDados), r, 2);
-    g->addWidget(DbRG, r++, 3, Qt::AlignLeft);
-    g->addWidget(Rotulo(QStringLiteral("Fone:"), GBDados), r, 0);
-    g->addWidget(DbFone, r, 1, Qt::AlignLeft);
-    g->addWidget(Rotulo(QStringLiteral("Celular:"), GBDados), r, 2);
-    g->addWidget(DbCelular, r++, 3, Qt::AlignLeft);
-    g->addWidget(Rotulo(QStringLiteral("E-Mail:"), GBDados), r, 0);
-    g->addWidget(DbEmail, r++, 1, 1, 3);
-    g->addWidget(Rotulo(QStringLiteral("Cargo: "), GBDados), r, 0);
-    g->addWidget(DbCargo, r, 1, Qt::AlignLeft);
-    g->addWidget(Rotulo(QStringLiteral("Desde:"), GBDados), r, 2);
-    g->addWidget(DbDesde, r++, 3, Qt::AlignLeft);
-    g->addWidget(Rotulo(QStringLiteral("Observação:"), GBDados), r, 0);
-    g->addWidget(DbObs, r++, 1, 1, 3);
+    // Three label and box pairs a row.
+    auto par = [&](const QString& rotulo, QWidget* caixa, int linha, int coluna, int colunas = 1) {
+        g->addWidget(Rotulo(rotulo, GBDados), linha, 2 * coluna);
+        if (colunas == 1)
+            g->addWidget(caixa, linha, 2 * coluna + 1, Qt::AlignLeft);
+        else
+            g->addWidget(caixa, linha, 2 * coluna + 1, 1, 2 * colunas - 1);
+    };
+    par(QStringLiteral("Nome:"), DbNome, 0, 0, 3);
+    par(QStringLiteral("Endereço:"), DbEndereco, 1, 0, 2);
+    par(QStringLiteral("Bairro:"), DbBairro, 1, 2);
+    par(QStringLiteral("Cidade:"), DbCidade, 2, 0);
+    par(QStringLiteral("UF:"), DbUF, 2, 1);
+    par(QStringLiteral("CEP:"), DbCEP, 2, 2);
+    par(QStringLiteral("CPF:"), DbCPF, 3, 0);
+    par(QStringLiteral("RG:"), DbRG, 3, 1);
+    par(QStringLiteral("Desde:"), DbDesde, 3, 2);
+    par(QStringLiteral("Fone:"), DbFone, 4, 0);
+    par(QStringLiteral("Celular:"), DbCelular, 4, 1);
+    par(QStringLiteral("Cargo: "), DbCargo, 4, 2);
+    par(QStringLiteral("E-Mail:"), DbEmail, 5, 0, 3);
+    par(QStringLiteral("Observação:"), DbObs, 6, 0, 3);
     g->setColumnStretch(1, 1);
 
-    auto* linha = new QHBoxLayout;
+    auto* linha = new QVBoxLayout;
     lf->addLayout(linha);
     GBAniversario = new QGroupBox(QStringLiteral("Aniversário"), PFundo);
     GBAniversario->setObjectName(QStringLiteral("GBAniversario"));
@@ -183,9 +177,9 @@ TFrmFuncionarios::TFrmFuncionarios(QWidget* parent) : TFrmBaseFilha(parent) {
     DbMes = lista(GBAniversario, "DbMes", "FUN_MESANIVERSARIO", Numeros(1, 12));
     la->addWidget(Rotulo(QStringLiteral("Dia:"), GBAniversario), 0, 0);
     la->addWidget(DbDia, 0, 1);
-    la->addWidget(Rotulo(QStringLiteral("Mês:"), GBAniversario), 1, 0);
-    la->addWidget(DbMes, 1, 1);
-    linha->addWidget(GBAniversario);
+    la->addWidget(Rotulo(QStringLiteral("Mês:"), GBAniversario), 0, 2);
+    la->addWidget(DbMes, 0, 3);
+    la->setColumnStretch(4, 1);
 
     GBAcesso = new QGroupBox(QStringLiteral("Dados de Acesso: "), PFundo);
     GBAcesso->setObjectName(QStringLiteral("GBAcesso"));
@@ -221,17 +215,19 @@ TFrmFuncionarios::TFrmFuncionarios(QWidget* parent) : TFrmBaseFilha(parent) {
     auto* lp = new QHBoxLayout;
     lp->addWidget(DBLookupComboBox1);
     lp->addWidget(SpeedButton4);
-    lp->addWidget(BDireitos);
     lp->addStretch();
-    lg->addLayout(lp, 0, 1, 1, 3);
-    lg->addWidget(Rotulo(QStringLiteral("Login:"), GBAcesso), 1, 0);
-    lg->addWidget(DbLogin, 1, 1, Qt::AlignLeft);
-    lg->addWidget(Rotulo(QStringLiteral("Senha:"), GBAcesso), 2, 0);
-    lg->addWidget(MESenha, 2, 1, Qt::AlignLeft);
-    lg->addWidget(Rotulo(QStringLiteral("Confirmar Senha:"), GBAcesso), 2, 2);
-    lg->addWidget(MEConfSenha, 2, 3, Qt::AlignLeft);
-    lg->setColumnStretch(3, 1);
-    linha->addWidget(GBAcesso, 1);
+    lg->addLayout(lp, 0, 1);
+    lg->addWidget(BDireitos, 1, 1, Qt::AlignLeft);
+    lg->addWidget(Rotulo(QStringLiteral("Login:"), GBAcesso), 2, 0);
+    lg->addWidget(DbLogin, 2, 1, Qt::AlignLeft);
+    lg->addWidget(Rotulo(QStringLiteral("Senha:"), GBAcesso), 3, 0);
+    lg->addWidget(MESenha, 3, 1, Qt::AlignLeft);
+    lg->addWidget(Rotulo(QStringLiteral("Confirmar Senha:"), GBAcesso), 4, 0);
+    lg->addWidget(MEConfSenha, 4, 1, Qt::AlignLeft);
+    lg->setColumnStretch(1, 1);
+    linha->addWidget(GBAcesso);
+    linha->addWidget(GBAniversario);
+    linha->addStretch(1);
 
     // Search panel.
     auto* lb = new QVBoxLayout(PBusca);

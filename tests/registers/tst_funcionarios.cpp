@@ -4,12 +4,14 @@
 #include "platform/core/Exception.h"
 #include "platform/data/Query.h"
 #include "platform/data/widgets/DBControls.h"
+#include "platform/data/widgets/DBGrid.h"
 #include "platform/data/widgets/DBSpeedButton.h"
 #include "screens/registers/U_Funcionarios.h"
 #include "platform/firebird/Codec.h"
 #include "security/Senha.h"
 #include "security/UClassSeguranca.h"
 
+#include <QGroupBox>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
@@ -56,6 +58,8 @@ private slots:
     void listagemEPesquisa();
     void escolher();
     void definirDireitosSemPermissao();
+    void cabeNaTela_data();
+    void cabeNaTela();
 };
 
 void TstFuncionarios::senhas_data() {
@@ -339,6 +343,38 @@ void TstFuncionarios::definirDireitosSemPermissao() {
     DMBanco->UsuarioAtual = 0;
     QVERIFY(!aberto);
     QCOMPARE(s.roteiro.textos(), QStringList{MensagemAcessoNegado()});
+}
+
+void TstFuncionarios::cabeNaTela_data() {
+    QTest::addColumn<int>("chamadaExterna");
+    QTest::newRow("cadastro") << 0;
+    QTest::newRow("escolha") << 1;
+}
+
+// On a 1366x768 desktop the screen, with its title bar and borders, fits
+// below the main window's title, menu and tool bar, its grid whole and
+// showing several employees.
+void TstFuncionarios::cabeNaTela() {
+    QFETCH(int, chamadaExterna);
+    SessaoCadastro s;
+    for (int i = 1; i <= 12; ++i)
+        s.db.exec(QStringLiteral("insert into TB_FUNCIONARIOS (FUN_CODIGO, FUN_NOME, FUN_TIPO, FUN_FONE) "
+                                 "values (%1, 'MARIA APARECIDA DOS SANTOS OLIVEIRA %1', 0, '(12) 3333-44%1')")
+                      .arg(i));
+    ChamadaExterna = chamadaExterna;
+    TFrmFuncionarios tela;
+    mostrar(tela);
+    const QSize fora = tela.size() + QSize(2 * 8, 31 + 8);
+    QVERIFY2(fora.width() <= 1366 && fora.height() <= 620,
+             qPrintable(QStringLiteral("%1x%2").arg(fora.width()).arg(fora.height())));
+    const QRect grade(tela.DBGrid2->mapTo(&tela, QPoint(0, 0)), tela.DBGrid2->size());
+    QVERIFY(tela.rect().contains(grade));
+    const int linhas = tela.DBGrid2->viewport()->height() / tela.DBGrid2->rowHeight(0);
+    QVERIFY2(linhas >= 5, qPrintable(QString::number(linhas)));
+    for (QWidget* w : {static_cast<QWidget*>(tela.GBDados), static_cast<QWidget*>(tela.GBAcesso),
+                       static_cast<QWidget*>(tela.GBAniversario), static_cast<QWidget*>(tela.edPesquisa)})
+        QVERIFY(tela.rect().contains(QRect(w->mapTo(&tela, QPoint(0, 0)), w->size())));
+    QCOMPARE(tela.SBConfirmar->isVisible(), chamadaExterna == 1);
 }
 
 int main(int argc, char** argv) {
