@@ -1,4 +1,5 @@
 #include "ArvoreTeste.h"
+#include "screens/Encaixe.h"
 
 #include "common/Aplicacao.h"
 #include "platform/core/Exception.h"
@@ -15,6 +16,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
+#include <QStyleOptionViewItem>
 #include <QTimer>
 #include <QToolButton>
 
@@ -34,7 +36,8 @@ private slots:
     void usuarioCancelarDescartaCliques();
     void perfilDireitosValemParaUsuarios();
     void perfilFecharPergunta();
-    void captura();
+    void cabemComArvoreAberta_data();
+    void cabemComArvoreAberta();
 };
 
 namespace {
@@ -549,38 +552,91 @@ void TstEditoresDireitos::perfilFecharPergunta() {
     QCOMPARE(DMBanco->Q_PerfilAcesso->GetState(), dataset::State::Browse);
 }
 
-void TstEditoresDireitos::captura() {
-    // CLIP_CAPTURAS=<folder> writes pictures of both editors there.
-    if (qEnvironmentVariableIsEmpty("CLIP_CAPTURAS"))
-        QSKIP("CLIP_CAPTURAS not set");
-    const QString pasta = qEnvironmentVariable("CLIP_CAPTURAS");
-    Cenario c;
-    c.s.funcionario(3, "", "", 1);
-    c.s.funcionario(4, "", "", 1);
-    c.s.direito(3, 10);
-    c.s.direito(3, 1001, 1, 1, 0, 1, 0);
-    c.s.direito(3, 1203);
-    c.j.w->resize(1280, 800);
-    c.j.w->show();
-    QTest::qWait(50);
-    c.j.w->PerfisdeAcesso1->trigger();
-    QTest::qWait(50);
-    TFrmPerfilAcesso* tela = c.j.w->findChild<TFrmPerfilAcesso*>();
-    QVERIFY(tela);
-    QVERIFY(DMBanco->Q_PerfilAcesso->Locate("FUN_CODIGO", 3));
-    QTest::mouseClick(tela->SpeedButton1, Qt::LeftButton);
-    tela->TreeSeguranca->expandAll();
-    QTest::qWait(100);
-    c.j.w->grab().save(pasta + "/perfilacesso.png");
-    tela->close();
+void TstEditoresDireitos::cabemComArvoreAberta_data() {
+    QTest::addColumn<bool>("perfil");
+    QTest::newRow("Perfil de Acesso") << true;
+    QTest::newRow("Direitos do Usuário") << false;
+}
 
+// Both editors with the whole tree open on a 1366x768 desktop: the screen
+// fits (the profile register in the main window's client area), nothing is
+// cut, squeezed or lying over another widget, and every caption of the tree
+// is shown whole, with a picture of its own for each state.
+void TstEditoresDireitos::cabemComArvoreAberta() {
+    QFETCH(bool, perfil);
+    Cenario c;
+    QVERIFY(c.s.ok);
+    // The main window maximised (shown before any employee exists: no login).
+    c.j.w->resize(1366, 768 - 40 - 31);
+    c.j.w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(c.j.w.get()));
+    QTest::qWait(50);
+    c.s.funcionario(3, "", "", 1);
     c.s.funcionario(5, "ana", "x");
-    auto func = cadastro(5);
-    Tela<TFrmDireitos> ed(func->Q_Funcionarios, func.get());
-    mostrar(*ed);
-    ed->TreeSeguranca->expandAll();
-    QTest::qWait(100);
-    ed->grab().save(pasta + "/direitos.png");
+    for (int dono : {3, 5}) {
+        c.s.direito(dono, 11);
+        c.s.direito(dono, 1001, 1, 1, 0, 1, 0);
+        c.s.direito(dono, 1101);
+        c.s.direito(dono, 1203);
+    }
+
+    QWidget* raiz = nullptr;
+    TTreeSeguranca* t = nullptr;
+    std::unique_ptr<TFrmFuncionarios> func;
+    std::unique_ptr<Tela<TFrmDireitos>> ed;
+    if (perfil) {
+        c.j.w->PerfisdeAcesso1->trigger();
+        QApplication::processEvents();
+        auto* tela = c.j.w->findChild<TFrmPerfilAcesso*>();
+        QVERIFY(tela);
+        QVERIFY(DMBanco->Q_PerfilAcesso->Locate("FUN_CODIGO", 3));
+        QTest::mouseClick(tela->SpeedButton1, Qt::LeftButton);
+        auto* sub = qobject_cast<QMdiSubWindow*>(tela->parentWidget());
+        QVERIFY(sub);
+        const QSize area = c.j.w->MDIArea->viewport()->size();
+        QVERIFY2(sub->width() <= area.width() && sub->height() <= area.height(),
+                 qPrintable(QStringLiteral("%1x%2 in %3x%4").arg(sub->width()).arg(sub->height()).arg(area.width()).arg(area.height())));
+        raiz = sub;
+        t = tela->TreeSeguranca;
+    } else {
+        func = cadastro(5);
+        ed = std::make_unique<Tela<TFrmDireitos>>(func->Q_Funcionarios, func.get());
+        mostrar(**ed);
+        const QSize fora = (*ed)->size() + QSize(2 * 8, 31 + 8);
+        QVERIFY2(fora.width() <= 1366 && fora.height() <= 768 - 40,
+                 qPrintable(QStringLiteral("%1x%2").arg(fora.width()).arg(fora.height())));
+        raiz = ed->p.data();
+        t = (*ed)->TreeSeguranca;
+    }
+    QVERIFY(t->isEnabled());
+    t->expandAll();
+    QApplication::processEvents();
+    const QStringList falhas = encaixe::falhas(raiz);
+    QVERIFY2(falhas.isEmpty(), qPrintable(falhas.join('\n')));
+
+    for (TNoSeguranca* no : t->Nos()) {
+        t->scrollToItem(no);
+        const QModelIndex i = t->indexFromItem(no);
+        QStyleOptionViewItem opcao;
+        opcao.initFrom(t->viewport());
+        opcao.decorationSize = t->iconSize();
+        opcao.features |= QStyleOptionViewItem::HasDecoration | QStyleOptionViewItem::HasDisplay;
+        const int precisa = t->visualRect(i).x() + t->itemDelegate()->sizeHint(opcao, i).width();
+        QVERIFY2(precisa <= t->viewport()->width(),
+                 qPrintable(QStringLiteral("\"%1\" needs %2 of %3").arg(no->text(0)).arg(precisa).arg(t->viewport()->width())));
+    }
+    // Shown here: screens and a report hidden in a denied menu (8, 9).
+    QCOMPARE(IconeDe(*t, 1001), int(IcTelaOculta));
+    QCOMPARE(IconeDe(*t, 1203), int(IcRelatorioOculto));
+    QList<QImage> figuras;
+    for (const QIcon& icone : t->Imagens())
+        figuras << icone.pixmap(16, 16).toImage();
+    QCOMPARE(figuras.size(), 10);
+    for (int i = 0; i < figuras.size(); ++i)
+        for (int j = i + 1; j < figuras.size(); ++j)
+            QVERIFY2(figuras[i] != figuras[j], qPrintable(QStringLiteral("pictures %1 and %2").arg(i).arg(j)));
+    if (perfil)
+        raiz->close();
 }
 
 int main(int argc, char** argv) {
