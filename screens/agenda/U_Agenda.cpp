@@ -95,34 +95,45 @@ TFrmAgenda::TFrmAgenda(QWidget* parent) : TFrmBaseFilha(parent) {
     }
     ga->addStretch(1);
 
-    int r = 0;
-    AdicionarCampo(g, r++, 0, QStringLiteral("Nome:"), DBNome, 3);
-    AdicionarCampo(g, r++, 0, QStringLiteral("Endereço:"), DBEdit2, 3);
-    AdicionarCampo(g, r, 0, QStringLiteral("Bairro:"), DBEdit3);
-    AdicionarCampo(g, r++, 2, QStringLiteral("CEP:"), DBEdit5);
-    AdicionarCampo(g, r, 0, QStringLiteral("Cidade:"), DBEdit4);
-    AdicionarCampo(g, r++, 2, QStringLiteral("UF:"), DBComboBox1);
-    AdicionarCampo(g, r, 0, QStringLiteral("Fone:"), DBEdit9);
-    AdicionarCampo(g, r++, 2, QStringLiteral("Fax: "), DBEdit6);
-    AdicionarCampo(g, r, 0, QStringLiteral("Celular:"), DBEdit14);
-    g->addWidget(GBAniversario, r++, 2, 1, 2, Qt::AlignLeft);
-    AdicionarCampo(g, r++, 0, QStringLiteral("E-Mail:"), DBEdit13, 3);
-    AdicionarCampo(g, r++, 0, QStringLiteral("Site:"), DBEdit1, 3);
-    AdicionarCampo(g, r, 0, QStringLiteral("MSN:"), DBEdit7);
-    AdicionarCampo(g, r++, 2, QStringLiteral("Skype:"), DBEdit8);
+    // Two blocks side by side: address and phones on the left, internet
+    // names and the birthday on the right; the observation below both.
+    AdicionarCampo(g, 0, 0, QStringLiteral("Nome:"), DBNome, 3);
+    AdicionarCampo(g, 1, 0, QStringLiteral("Endereço:"), DBEdit2, 3);
+    AdicionarCampo(g, 2, 0, QStringLiteral("Bairro:"), DBEdit3);
+    AdicionarCampo(g, 2, 2, QStringLiteral("CEP:"), DBEdit5);
+    AdicionarCampo(g, 3, 0, QStringLiteral("Cidade:"), DBEdit4);
+    AdicionarCampo(g, 3, 2, QStringLiteral("UF:"), DBComboBox1);
+    AdicionarCampo(g, 4, 0, QStringLiteral("Fone:"), DBEdit9);
+    AdicionarCampo(g, 4, 2, QStringLiteral("Fax: "), DBEdit6);
+    AdicionarCampo(g, 5, 0, QStringLiteral("Celular:"), DBEdit14);
+    AdicionarCampo(g, 0, 5, QStringLiteral("E-Mail:"), DBEdit13);
+    AdicionarCampo(g, 1, 5, QStringLiteral("Site:"), DBEdit1);
+    AdicionarCampo(g, 2, 5, QStringLiteral("MSN:"), DBEdit7);
+    AdicionarCampo(g, 3, 5, QStringLiteral("Skype:"), DBEdit8);
+    g->addWidget(GBAniversario, 4, 6, 2, 1, Qt::AlignLeft | Qt::AlignTop);
+    // Room for a whole name or address in capitals (wider than the average
+    // character) and for 45 lower-case letters on the right.
+    const int media = DBNome->fontMetrics().averageCharWidth();
+    for (dataset::DBEdit* e : {DBNome, DBEdit2})
+        e->setMinimumWidth(media * 60 + 16);
+    for (dataset::DBEdit* e : {DBEdit13, DBEdit1, DBEdit7, DBEdit8})
+        e->setMinimumWidth(media * 48 + 16);
+    g->setColumnMinimumWidth(4, 12);
 
     DBMemo1 = new dataset::DBMemo(PFundo);
     DBMemo1->setObjectName(QStringLiteral("DBMemo1"));
     DBMemo1->SetDataSource(DataSource1);
     DBMemo1->SetDataField(QStringLiteral("AGE_OBS"));
     DBMemo1->setFixedHeight(52);
+    // Tab moves on, as from every other box.
+    DBMemo1->setTabChangesFocus(true);
     DBMemo1->installEventFilter(this);
     auto* rotuloObs = new QLabel(QStringLiteral("Observação:"), PFundo);
     rotuloObs->setAlignment(Qt::AlignRight | Qt::AlignTop);
     rotuloObs->setBuddy(DBMemo1);
-    g->addWidget(rotuloObs, r, 0);
-    g->addWidget(DBMemo1, r++, 1, 1, 3);
-    g->setColumnStretch(3, 1);
+    g->addWidget(rotuloObs, 6, 0);
+    g->addWidget(DBMemo1, 6, 1, 1, 6);
+    g->setColumnStretch(6, 1);
 
     // Search panel.
     auto* lb = new QVBoxLayout(PBusca);
@@ -134,7 +145,6 @@ TFrmAgenda::TFrmAgenda(QWidget* parent) : TFrmBaseFilha(parent) {
     rotuloPesquisa->setBuddy(EdPesquisa);
     linha->addWidget(rotuloPesquisa);
     linha->addWidget(EdPesquisa, 1);
-    lb->addLayout(linha);
 
     RGLocalizar = new TRadioGroup(PBusca);
     RGLocalizar->setObjectName(QStringLiteral("RGLocalizar"));
@@ -144,7 +154,10 @@ TFrmAgenda::TFrmAgenda(QWidget* parent) : TFrmBaseFilha(parent) {
                           4);
     RGLocalizar->SetItemIndex(0);
     RGLocalizar->OnClick = [this](TRadioGroup&) { EdPesquisaChange(); };
-    lb->addWidget(RGLocalizar);
+    // The choice of column beside the search box.
+    linha->addSpacing(12);
+    linha->addWidget(RGLocalizar);
+    lb->addLayout(linha);
 
     DBGrid1 = new dataset::DBGrid(PBusca);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
@@ -153,7 +166,7 @@ TFrmAgenda::TFrmAgenda(QWidget* parent) : TFrmBaseFilha(parent) {
         dataset::GridColumn nome;
         nome.FieldName = QStringLiteral("AGE_NOME");
         nome.Title = QStringLiteral("Nome");
-        nome.Width = 340;
+        nome.Width = 520;
         dataset::GridColumn fone;
         fone.FieldName = QStringLiteral("AGE_TELEFONE");
         fone.Title = QStringLiteral("Fone");
@@ -165,7 +178,7 @@ TFrmAgenda::TFrmAgenda(QWidget* parent) : TFrmBaseFilha(parent) {
     }
     DBGrid1->SetRowSelect(true);
     DBGrid1->setFocusPolicy(Qt::ClickFocus);  // not a Tab stop
-    DBGrid1->setFixedSize(630, 150);
+    DBGrid1->setFixedHeight(200);
     lb->addWidget(DBGrid1, 1);
 
     connect(EdPesquisa, &QLineEdit::textChanged, this, [this] { EdPesquisaChange(); });

@@ -37,6 +37,8 @@ TFrmCadLembretes::TFrmCadLembretes(QWidget* parent) : TFrmBaseFilha(parent) {
     DBMemo1->SetDataSource(DataSource1);
     DBMemo1->SetDataField(QStringLiteral("LEM_MENSAGEM"));
     DBMemo1->setFixedHeight(90);
+    // Tab moves on to the date, as from every other box.
+    DBMemo1->setTabChangesFocus(true);
     auto* rotulo = new QLabel(QStringLiteral("Mensagem:"), PFundo);
     rotulo->setBuddy(DBMemo1);
     fundo->addWidget(rotulo, 0, 0, 1, 5);

@@ -81,6 +81,7 @@ private slots:
     void aniversarioImpossivelDeBaseExistente();
     void apagarAniversario();
     void nomeObrigatorio();
+    void sairDaObservacaoPerguntaGravar_data();
     void sairDaObservacaoPerguntaGravar();
     void clienteCopiadoAparece();
     void aniversariantes_data();
@@ -335,7 +336,15 @@ void TstAgenda::nomeObrigatorio() {
     QCOMPARE(s.db.count("TB_AGENDA"), 0);
 }
 
+void TstAgenda::sairDaObservacaoPerguntaGravar_data() {
+    QTest::addColumn<int>("tecla");
+    // Both move on, as from every box, without typing into the memo.
+    QTest::newRow("Enter") << int(Qt::Key_Return);
+    QTest::newRow("Tab") << int(Qt::Key_Tab);
+}
+
 void TstAgenda::sairDaObservacaoPerguntaGravar() {
+    QFETCH(int, tecla);
     SessaoCadastro s;
     TFrmAgenda tela;
     mostrar(tela);
@@ -344,8 +353,7 @@ void TstAgenda::sairDaObservacaoPerguntaGravar() {
     tela.DBMemo1->setFocus();
     QTest::keyClicks(tela.DBMemo1, "nota");
     s.roteiro.responder(QMessageBox::Yes);
-    // Enter moves on, as from every box.
-    QTest::keyClick(tela.DBMemo1, Qt::Key_Return);
+    QTest::keyClick(tela.DBMemo1, Qt::Key(tecla));
     QVERIFY(!tela.DBMemo1->hasFocus());
     QTRY_COMPARE(s.db.count("TB_AGENDA"), 1);
     QCOMPARE(s.roteiro.textos(), QStringList{"Gravar?"});

@@ -421,6 +421,9 @@ void TstLembretes::gravarCarimbaOEndereco() {
     cad->SBNovo->click();
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(cad->DBMemo1));
     QTest::keyClicks(cad->DBMemo1, "Enviar fita");
+    // Tab leaves the memo for the date instead of typing a tab.
+    QTest::keyClick(cad->DBMemo1, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(cad->DBEdit1));
     digitarEm(cad->DBEdit1, "05032008");
     digitarEm(cad->DBEdit2, "1430");
     cad->SBSalvar->click();
