@@ -119,6 +119,9 @@ TFrmConfiguracao::TFrmConfiguracao(QWidget* parent) : QDialog(parent) {
 
     DS_Empresa = new dataset::DataSource(this);
     DS_Empresa->setObjectName(QStringLiteral("DS_Empresa"));
+    // Typing into a box of the saved company begins its edit; "Gravar" posts
+    // it, "Fechar" leaves it as typed.
+    DS_Empresa->AutoEdit = true;
     if (DMBanco)
         DS_Empresa->SetDataSet(DMBanco->TB_Empresa);
 
@@ -277,6 +280,12 @@ void TFrmConfiguracao::showEvent(QShowEvent* e) {
         shown_ = true;
         FormShow();
     }
+}
+
+void TFrmConfiguracao::done(int r) {
+    if (dataset::DataSet* ds = DS_Empresa->GetDataSet(); ds && ds->IsEditing())
+        ds->UpdateRecord();
+    QDialog::done(r);
 }
 
 void TFrmConfiguracao::FormShow() {

@@ -51,6 +51,10 @@ public:
     void SpeedButton1Click();  // saves: skin, Skin.ini, company row, commit, close
     void SpeedButton3Click();  // closes without saving
 
+    // Every way of closing ends here: the text still pending in a box goes
+    // into the row, which is neither posted nor cancelled.
+    void done(int r) override;
+
 protected:
     void showEvent(QShowEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;

@@ -46,6 +46,8 @@ private slots:
     void gravarSkin_data();
     void gravarSkin();
     void semNomeFantasiaFicaAberta();
+    void digitarNaEmpresaGravadaComecaAEdicao_data();
+    void digitarNaEmpresaGravadaComecaAEdicao();
 };
 
 void TstConfiguracao::colunasCompostas_data() {
@@ -245,6 +247,61 @@ void TstConfiguracao::semNomeFantasiaFicaAberta() {
     delete tela;
     QCOMPARE(DMBanco->TB_Empresa->GetState(), dataset::State::Insert);
     QCOMPARE(DMBanco->TB_Empresa->FieldByName(QStringLiteral("EMP_CIDADE"))->AsString(), QStringLiteral("Santos"));
+}
+
+// The saved company is changed by typing into its boxes; "Fechar" keeps
+// what was typed in the row (shown again at the next opening), "Gravar"
+// saves it.
+void TstConfiguracao::digitarNaEmpresaGravadaComecaAEdicao_data() {
+    QTest::addColumn<bool>("esc");
+    QTest::newRow("Fechar") << false;
+    QTest::newRow("Esc") << true;
+}
+
+void TstConfiguracao::digitarNaEmpresaGravadaComecaAEdicao() {
+    QFETCH(bool, esc);
+    SessaoCadastro s;
+    s.db.exec(QStringLiteral("insert into TB_EMPRESA (EMP_CODIGO, EMP_NOME, EMP_CIDADE, EMP_UF) "
+                             "values (1, 'ZBV', 'Santos', 'SP')"));
+    DMBanco->TB_Empresa->Close();
+    DMBanco->TB_Empresa->Open();
+
+    auto* tela = new TFrmConfiguracao;
+    tela->show();
+    QCOMPARE(DMBanco->TB_Empresa->GetState(), dataset::State::Browse);
+    QVERIFY(!tela->DBEdit4->isReadOnly());
+    tela->DBEdit4->setFocus();
+    tela->DBEdit4->selectAll();
+    digitar(tela->DBEdit4, QStringLiteral("Campinas"));
+    QCOMPARE(DMBanco->TB_Empresa->GetState(), dataset::State::Edit);
+    QCOMPARE(tela->DBEdit4->text(), QStringLiteral("Campinas"));
+    tela->DBEdit8->setFocus();
+    digitar(tela->DBEdit8, QStringLiteral("3222-1000"));
+    if (esc)
+        QTest::keyClick(tela->DBEdit8, Qt::Key_Escape);
+    else
+        QTest::mouseClick(tela->SpeedButton3, Qt::LeftButton);
+    QTRY_VERIFY(!tela->isVisible());
+    delete tela;
+    QCOMPARE(DMBanco->TB_Empresa->GetState(), dataset::State::Edit);
+    QCOMPARE(DMBanco->TB_Empresa->FieldByName(QStringLiteral("EMP_CIDADE"))->AsString(), QStringLiteral("Campinas"));
+    QCOMPARE(DMBanco->TB_Empresa->FieldByName(QStringLiteral("EMP_FONE"))->AsString(), QStringLiteral("3222-1000"));
+    QCOMPARE(s.db.scalar(QStringLiteral("select EMP_CIDADE from TB_EMPRESA")).toString(), QStringLiteral("Santos"));
+
+    tela = new TFrmConfiguracao;
+    tela->show();
+    QCOMPARE(tela->DBEdit4->text(), QStringLiteral("Campinas"));
+    tela->DBEdit9->setFocus();
+    digitar(tela->DBEdit9, QStringLiteral("3222-1001"));
+    QTest::mouseClick(tela->SpeedButton1, Qt::LeftButton);
+    QTRY_VERIFY(!tela->isVisible());
+    delete tela;
+    QCOMPARE(s.roteiro.textos(), QStringList());
+    QCOMPARE(DMBanco->TB_Empresa->GetState(), dataset::State::Browse);
+    QCOMPARE(s.db.scalar(QStringLiteral("select EMP_CIDADE || '|' || EMP_FONE || '|' || EMP_FAX || '|' || "
+                                        "EMP_CIDADEUF from TB_EMPRESA"))
+                 .toString(),
+             QStringLiteral("Campinas|3222-1000|3222-1001|Campinas - SP"));
 }
 
 int main(int argc, char** argv) {
