@@ -134,7 +134,21 @@ TNoSeguranca::TNoSeguranca(const QString& legenda, int imagem) {
 }
 
 void TNoSeguranca::SetImagem(int imagem) {
+    static const QStringList dicas = {
+        QStringLiteral("Menu permitido"),
+        QStringLiteral("Tela permitida"),
+        QStringLiteral("Relatório permitido"),
+        QStringLiteral("Permitido"),
+        QStringLiteral("Negado"),
+        QStringLiteral("Menu negado"),
+        QStringLiteral("Tela negada"),
+        QStringLiteral("Relatório negado"),
+        QStringLiteral("Tela permitida, fora do menu (o menu está negado); o botão da barra de ferramentas a abre"),
+        QStringLiteral("Relatório permitido, fora do menu (o menu está negado)"),
+    };
     imagem_ = imagem;
+    if (!Raiz)
+        setToolTip(0, dicas.value(imagem));
     if (auto* arvore = qobject_cast<TTreeSeguranca*>(treeWidget())) {
         const QList<QIcon>& imagens = arvore->Imagens();
         setIcon(0, imagem >= 0 && imagem < imagens.size() ? imagens[imagem] : QIcon());
@@ -231,6 +245,7 @@ void TTreeSeguranca::Montar() {
 
     TNoSeguranca* raiz = novoNo(nullptr, QStringLiteral("Menu Principal"), IcMenuPermitido);
     raiz->Raiz = true;
+    raiz->setToolTip(0, QString());
 
     TNoSeguranca* atual = nullptr;
     for (QAction* item : ItensMenu(principal_)) {

@@ -628,6 +628,7 @@ void TstEditoresDireitos::cabemComArvoreAberta() {
     // Shown here: screens and a report hidden in a denied menu (8, 9).
     QCOMPARE(IconeDe(*t, 1001), int(IcTelaOculta));
     QCOMPARE(IconeDe(*t, 1203), int(IcRelatorioOculto));
+    QVERIFY(t->NoDoCodigo(1001)->toolTip(0).contains(QStringLiteral("fora do menu")));
     QList<QImage> figuras;
     for (const QIcon& icone : t->Imagens())
         figuras << icone.pixmap(16, 16).toImage();
