@@ -209,7 +209,7 @@ void TFrmBaseFilha::AtualizarBotoes() {
 }
 
 void TFrmBaseFilha::DataSource1StateChange() {
-    dataset::DataSet* ds = DataSetPrincipal();
+    dataset::DataSet* ds = DataSetEditado();
     PFundo->setEnabled(ds && ds->IsEditing());
 }
 
@@ -269,7 +269,7 @@ void TFrmBaseFilha::SBNovoBeforeAction() {
 }
 
 void TFrmBaseFilha::SBSalvarBeforeAction() {
-    dataset::DataSet* ds = DataSetPrincipal();
+    dataset::DataSet* ds = DataSetEditado();
     if (ds && ds->GetState() == dataset::State::Edit)
         ExigirDireito(QStringLiteral("DIR_ALTERAR"));
 }
@@ -279,6 +279,11 @@ void TFrmBaseFilha::SBExcluirBeforeAction() {
 }
 
 void TFrmBaseFilha::ConfirmarGravacao() {
+    // Only a record being edited can be saved; a key or button that ended
+    // the edit first leaves nothing to ask about.
+    dataset::DataSet* ds = DataSetEditado();
+    if (!ds || !ds->IsEditing())
+        return;
     if (msg::Perguntar(QStringLiteral("Gravar?"), QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
         != QMessageBox::Yes)
         return;
@@ -308,25 +313,55 @@ bool TFrmBaseFilha::FormKeyDown(QKeyEvent* e) {
     return true;
 }
 
+dataset::DataSet* TFrmBaseFilha::DataSetEditado() const {
+    dataset::DataSource* fonte = SBSalvar->GetDataSource();
+    return fonte ? fonte->GetDataSet() : nullptr;
+}
+
+void TFrmBaseFilha::SalvarAlteracoes() {
+    dataset::DataSet* ds = DataSetEditado();
+    if (!ds)
+        return;
+    if (ds->IsEditing() && !Pressionar(SBSalvar))
+        clip::Abort();
+    if (ds->UpdatesPending() && ds->CanApplyUpdates())
+        AplicarEConfirmar(*ds);
+}
+
+void TFrmBaseFilha::DescartarAlteracoes() {
+    dataset::DataSet* ds = DataSetEditado();
+    if (!ds)
+        return;
+    if (ds->IsEditing())
+        Pressionar(SBCancelar);
+    ds->CancelUpdates();
+}
+
 void TFrmBaseFilha::FormClose(QCloseEvent* e) {
     TFrmBase::FormClose(e);
-    dataset::DataSet* ds = DataSetPrincipal();
-    if (!ds || !ds->IsEditing())
+    dataset::DataSet* ds = DataSetEditado();
+    if (!ds || !ds->HasUnsavedChanges())
         return;
     const auto resposta = msg::Perguntar(QStringLiteral("Deseja salvar as alterações?"),
                                          QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::No);
     if (resposta == QMessageBox::Yes) {
         e->ignore();
         try {
-            if (!Pressionar(SBSalvar))
-                return;
+            SalvarAlteracoes();
         } catch (const clip::EAbort&) {
             return;
         }
+        if (ds->HasUnsavedChanges() && !ds->IsEditing())
+            return;
         e->accept();
     } else if (resposta == QMessageBox::No) {
-        Pressionar(SBCancelar);
+        DescartarAlteracoes();
     } else {
         e->ignore();
+        return;
     }
+    // The next record that a save begins (the entry register) holds nothing
+    // typed; it must not stay in a dataset that outlives the screen.
+    if (ds->IsEditing())
+        ds->Cancel();
 }

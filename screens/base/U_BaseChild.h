@@ -86,7 +86,8 @@ public:
     dataset::DBSpeedButton* SBUltimo;
     QToolButton* SBSair;
 
-    // "Gravar?" (Yes default); on Yes presses SBSalvar when it is enabled.
+    // "Gravar?" (Yes default), only while the record is being edited; on
+    // Yes presses SBSalvar when it is enabled.
     // Errors of the save reach the application-wide handler.
     void ConfirmarGravacao();
 
@@ -100,6 +101,12 @@ public:
     // Re-evaluates the enabled state of the data-aware buttons (done on every
     // state change and move of the main dataset).
     void AtualizarBotoes();
+
+    // Gravar (with its rights check and the screen's own steps) and, for
+    // changes whose writing failed earlier, apply and commit; Cancelar.
+    dataset::DataSet* DataSetEditado() const override;
+    void SalvarAlteracoes() override;
+    void DescartarAlteracoes() override;
 
 protected:
     // Click handlers (step 1).
@@ -140,7 +147,9 @@ protected:
 
     // F2-F6 after the base's key-down rule.
     bool FormKeyDown(QKeyEvent* e) override;
-    // Unsaved changes: "Deseja salvar as alterações?" with Yes/No/Cancel.
+    // Unsaved changes (an edit, or changes whose writing failed):
+    // "Deseja salvar as alterações?" with Yes/No/Cancel. A record that the
+    // save began by itself is not left behind in the dataset.
     void FormClose(QCloseEvent* e) override;
 
 private:

@@ -1,7 +1,11 @@
 #include "screens/base/U_FormBase.h"
 
 #include "app/U_DMBanco.h"
+#include "common/Mensagens.h"
 #include "common/U_Funcoes.h"
+#include "platform/core/Exception.h"
+#include "platform/data/DataSet.h"
+#include "platform/firebird/Transaction.h"
 #include "platform/data/DataSource.h"
 #include "platform/skin/SkinData.h"
 
@@ -13,6 +17,7 @@
 #include <QCloseEvent>
 #include <QFrame>
 #include <QKeyEvent>
+#include <QMdiSubWindow>
 #include <QShowEvent>
 #include <QValidator>
 #include <QVBoxLayout>
@@ -123,6 +128,73 @@ protected:
 };
 
 // ---------------------------------------------------------------------------
+// Close guard
+
+void GuardarFechamento(dataset::DataSet& ds) {
+    ds.UpdateRecord();
+    if (ds.IsEditing() && !ds.Modified() && !(ds.UpdatesPending() && ds.CanApplyUpdates())) {
+        ds.Cancel();
+        return;
+    }
+    // The screen editing the dataset; not one that is reloading it.
+    TFrmBase* dono = nullptr;
+    for (QWidget* w : QApplication::allWidgets()) {
+        auto* t = qobject_cast<TFrmBase*>(w);
+        if (t && !t->exibindo_ && t->DataSetEditado() == &ds) {
+            dono = t;
+            break;
+        }
+    }
+    if (dono && dono->isMinimized())
+        dono->showNormal();
+    const auto resposta = msg::Perguntar(QStringLiteral("Deseja salvar as alterações?"),
+                                         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::No);
+    if (resposta == QMessageBox::Yes) {
+        if (dono) {
+            dono->SalvarAlteracoes();
+        } else {
+            ds.Post();
+            if (ds.UpdatesPending()) {
+                ds.ApplyUpdates();
+                if (fb::Transaction* t = ds.Transaction())
+                    t->commitRetaining();
+            }
+        }
+        // A record the save began by itself (the next entry) holds nothing typed.
+        if (ds.IsEditing())
+            ds.Cancel();
+    } else if (resposta == QMessageBox::No) {
+        if (dono) {
+            dono->DescartarAlteracoes();
+        } else {
+            ds.Cancel();
+            ds.CancelUpdates();
+        }
+    } else {
+        clip::Abort();
+    }
+}
+
+void TFrmBase::SalvarAlteracoes() {
+    dataset::DataSet* ds = DataSetEditado();
+    if (!ds)
+        return;
+    ds->Post();
+    if (ds->UpdatesPending() && ds->CanApplyUpdates()) {
+        ds->ApplyUpdates();
+        if (fb::Transaction* t = ds->Transaction())
+            t->commitRetaining();
+    }
+}
+
+void TFrmBase::DescartarAlteracoes() {
+    if (dataset::DataSet* ds = DataSetEditado()) {
+        ds->Cancel();
+        ds->CancelUpdates();
+    }
+}
+
+// ---------------------------------------------------------------------------
 
 TFrmBase::TFrmBase(QWidget* parent) : QDialog(parent) {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
@@ -163,6 +235,7 @@ TFrmBase::TFrmBase(QWidget* parent) : QDialog(parent) {
     });
 
     PreVisualizadorTeclas::instalar();
+    dataset::DataSet::SetCloseGuard(GuardarFechamento);
 
     // The skin is the application's style sheet; re-applying it makes this
     // window take the active skin as it stands now.
@@ -256,13 +329,34 @@ bool TFrmBase::preverTecla(QKeyEvent* e) {
 
 void TFrmBase::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
-    if (e->spontaneous())
+    if (e->spontaneous() || exibindo_)
         return;
+    // A restore from minimised, or the launcher bringing the screen back,
+    // keeps what is on it; so does an edit in progress.
+    if (exibida_ && !ocultaPelaTela_)
+        return;
+    ocultaPelaTela_ = false;
+    if (dataset::DataSet* ds = DataSetEditado(); exibida_ && ds && ds->HasUnsavedChanges())
+        return;
+    exibida_ = true;
+    exibindo_ = true;
     try {
         FormShow();
     } catch (const std::exception& ex) {
         TratarExcecao(this, ex);
     }
+    exibindo_ = false;
+}
+
+void TFrmBase::hideEvent(QHideEvent* e) {
+    QDialog::hideEvent(e);
+    if (e->spontaneous())
+        return;
+    // An MDI frame hides the screen it holds when it is minimised.
+    auto* quadro = qobject_cast<QMdiSubWindow*>(parentWidget());
+    const bool minimizando = isMinimized() || (quadro && (quadro->isMinimized() || quadro->isHidden()));
+    if (isHidden() && !minimizando)
+        ocultaPelaTela_ = true;
 }
 
 void TFrmBase::closeEvent(QCloseEvent* e) {

@@ -12,6 +12,7 @@ class QButtonGroup;
 class QCloseEvent;
 class QFrame;
 class QKeyEvent;
+class QHideEvent;
 class QShowEvent;
 class QVBoxLayout;
 
@@ -54,6 +55,15 @@ private:
 };
 
 // ---------------------------------------------------------------------------
+// Closing a dataset that holds unsaved changes (installed as the data
+// layer's close guard by the first screen): nothing typed is dropped without
+// a word. An edit with nothing typed is cancelled; otherwise "Deseja salvar
+// as alterações?" - Yes saves (through the open screen whose main dataset it
+// is, with its checks), No drops them, Cancel stops the operation that was
+// closing the dataset.
+void GuardarFechamento(dataset::DataSet& ds);
+
+// ---------------------------------------------------------------------------
 // Base of every screen that works on one main dataset.
 //
 // A fixed-size window with two panels, PFundo at the top (the record's
@@ -61,8 +71,11 @@ private:
 // DataSource1 of the main dataset and the action ASair (Esc) in
 // ActionList1. Keys are seen before the controls: Enter moves the focus to
 // the next control (also out of grids and multi-line boxes), Ctrl+Delete is
-// swallowed. Each show closes and reopens the main dataset; closing destroys
-// the screen.
+// swallowed. The show step closes and reopens the main dataset when the
+// screen is first shown, or shown again after it hid itself; a restore from
+// minimised (or a screen brought back by the launcher) reloads nothing, and
+// a dataset with unsaved changes is never reloaded. Closing destroys the
+// screen.
 //
 // The screen code is the screen's tag (Tag/SetTag, also the "tag" property).
 class TFrmBase : public QDialog {
@@ -79,6 +92,9 @@ public:
 
     // The main dataset (of DataSource1); null when none is bound.
     dataset::DataSet* DataSetPrincipal() const;
+    // The dataset the screen edits: the main one, or in a register the one
+    // its tool bar is bound to (the order form lists items, edits orders).
+    virtual dataset::DataSet* DataSetEditado() const { return DataSetPrincipal(); }
 
     int Tag() const { return tag_; }
     void SetTag(int tela);
@@ -93,6 +109,13 @@ public:
 
     // Esc / ASair and QDialog's reject close the screen (with the close steps).
     void reject() override;
+
+    // What the screen's own buttons do with unsaved changes of its main
+    // dataset: save them (throws, or aborts silently, when the save is
+    // refused or fails) or drop them. The base posts, applies and commits,
+    // or cancels; registers press their Gravar and Cancelar buttons.
+    virtual void SalvarAlteracoes();
+    virtual void DescartarAlteracoes();
 
 protected:
     // Show step: closes and reopens the main dataset. Overrides call it first.
@@ -112,6 +135,7 @@ protected:
     QVBoxLayout* LayoutPrincipal() const { return layout_; }
 
     void showEvent(QShowEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
 
@@ -119,6 +143,10 @@ private:
     friend class PreVisualizadorTeclas;
     bool preverTecla(QKeyEvent* e);
 
+    friend void GuardarFechamento(dataset::DataSet& ds);
     QVBoxLayout* layout_;
     int tag_ = 0;
+    bool exibida_ = false;        // the show step has run once
+    bool ocultaPelaTela_ = false; // hidden by its own code, not minimised
+    bool exibindo_ = false;       // inside the show step
 };

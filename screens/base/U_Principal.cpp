@@ -498,7 +498,10 @@ void TFrmPrincipal::Pedidos1Click() {
     AbrirFormulario<TFrmPedido>(false, 0);
 #endif
     if (DM) {
-        if (auto* q = DM->findChild<dataset::DataSet*>(QStringLiteral("Q_Pedido"))) {
+        // Fresh data for the form, unless an order is being typed in it:
+        // then the form is only brought back.
+        auto* q = DM->findChild<dataset::DataSet*>(QStringLiteral("Q_Pedido"));
+        if (q && !q->HasUnsavedChanges()) {
             q->Close();
             q->Open();
         }
