@@ -11,4 +11,4 @@
 QString CaracteresSenhaRecusados(const QString& senha);
 
 // The message that refuses such a password on the employees screen.
-QString MensagemSenhaRecusada(const QString& caracteres);
+QString MensagemSenhaRecusada(const QString& recusados);
