@@ -209,6 +209,8 @@ void TstEntradaHostil::camposDoLancamento() {
     QFETCH(QString, mensagem);
     SessaoHostil s;
     const QStringList antes = s.retrato();
+    // Entries are logged by an employee's login.
+    DMBanco->UsuarioAtual = 8;
     msg::Roteiro roteiro;
     roteiro.responder(QMessageBox::No);  // "Gravar?" on leaving the subject
     auto t = std::make_unique<TFrmLancamentos>();
@@ -243,6 +245,7 @@ void TstEntradaHostil::camposDoLancamento() {
     QVERIFY2(roteiro.textos().contains(mensagem), qPrintable(roteiro.textos().join(" | ")));
     QVERIFY(t->isVisible());
     t.reset();
+    DMBanco->UsuarioAtual = 0;
     QCOMPARE(s.retrato(), antes);
 }
 
