@@ -239,6 +239,18 @@ void TstDataWidgets::maskedEditStores_data() {
     QTest::newRow("date half typed") << "!99/99/9900;1;_" << D << "12" << "is not a valid date";
     QTest::newRow("time text") << "!90:00:00;1;_" << S << "143000" << "14:30:00";
     QTest::newRow("time text invalid") << "!90:00:00;1;_" << S << "996000" << "is not a valid time";
+    // A box that does not fill its date or time is refused, never stored
+    // as a broken value; an hour without its zero is kept.
+    QTest::newRow("time hour without zero") << "!90:00:00;1;_" << S << "_93000" << " 9:30:00";
+    QTest::newRow("time seconds half typed") << "!90:00:00;1;_" << S << "_3000" << "is not a valid time";
+    QTest::newRow("time seconds missing") << "!90:00:00;1;_" << S << "1430" << "is not a valid time";
+    QTest::newRow("hh:mm minutes half typed") << "99:99;1;_" << S << "143" << "is not a valid time";
+    QTest::newRow("hh:mm") << "99:99;1;_" << S << "1430" << "14:30";
+    QTest::newRow("time typed and erased is empty") << "!90:00:00;1;_" << S << "1\b" << "";
+    QTest::newRow("date year half typed") << "!99/99/9900;1;_" << D << "0503202" << "is not a valid date";
+    QTest::newRow("date one-digit year") << "99/99/9999;1;_" << D << "05032" << "is not a valid date";
+    QTest::newRow("date text year half typed") << "99/99/9999;1;_" << S << "0503202" << "is not a valid date";
+    QTest::newRow("date text") << "99/99/9999;1;_" << S << "05032008" << "05/03/2008";
 }
 
 void TstDataWidgets::maskedEditStores() {

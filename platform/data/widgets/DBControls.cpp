@@ -9,6 +9,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <algorithm>
 
 namespace dataset {
@@ -224,16 +225,38 @@ QString DBEdit::storedText() const {
     return mask_.isEmpty() ? text() : mask_.valueFromDisplay(displayText());
 }
 
+void DBEdit::checkDateOrTime(const Field& f, const QString& value) const {
+    if (value.isEmpty() || !(mask_.isTimeMask() || mask_.isDateMask())) return;
+    // The text as shown, literals included, whatever the mask stores.
+    EditMask shown = mask_;
+    shown.storeLiterals = true;
+    const QString text = shown.valueFromDisplay(displayText());
+    // Every part filled: an hour, day or month may lack its leading zero,
+    // minutes and seconds may not, and a year has two or four digits. A
+    // half-typed box is refused rather than stored as " 3:00:0".
+    static const QRegularExpression time2(QStringLiteral("^[ \\d]\\d:\\d\\d$"));
+    static const QRegularExpression time3(QStringLiteral("^[ \\d]\\d:\\d\\d:\\d\\d$"));
+    static const QRegularExpression date2(QStringLiteral("^[ \\d]\\d/[ \\d]\\d/\\d\\d$"));
+    static const QRegularExpression date4(QStringLiteral("^[ \\d]\\d/[ \\d]\\d/(\\d\\d|\\d\\d\\d\\d)$"));
+    const int length = mask_.length();
+    if (mask_.isTimeMask()) {
+        if (!(length == 5 ? time2 : time3).match(text).hasMatch())
+            throw clip::EConvertError(QStringLiteral("'%1' is not a valid time").arg(text));
+        if (f.DataType() == FieldType::String) StrToTime(text);
+    } else {
+        if (!(length == 8 ? date2 : date4).match(text).hasMatch())
+            throw clip::EConvertError(QStringLiteral("'%1' is not a valid date").arg(text));
+        if (f.DataType() == FieldType::String) StrToDate(text);
+    }
+}
+
 void DBEdit::UpdateRecord() {
     if (!link_.Modified) return;
     Field* f = link_.GetField();
     if (!f) return;
     const QString value = storedText();
-    // A time typed into a text field with a time mask must be a time.
-    if (!mask_.isEmpty() && !value.isEmpty() && f->DataType() == FieldType::String) {
-        if (mask_.isTimeMask()) StrToTime(value);
-        else if (mask_.isDateMask()) StrToDate(value);
-    }
+    // A date or time box must hold a whole date or time (or nothing).
+    checkDateOrTime(*f, value);
     link_.Write([&](Field& fld) { fld.SetAsString(value); });
     refresh();
 }

@@ -95,6 +95,9 @@ private:
     void updateReadOnly();
     void applyMask();
     QString storedText() const;
+    // Refuses, with the field's conversion error, text of a date or time
+    // mask that does not fill it.
+    void checkDateOrTime(const Field& f, const QString& value) const;
     FieldDataLink link_;
     CharCase charCase_ = CharCase::Normal;
     QString ownMask_;
