@@ -750,9 +750,16 @@ void DataSet::SetGeneratorField(const QString& field, const QString& generator, 
 qint64 DataSet::nextGeneratorValue() {
     fb::Transaction* tra = Transaction();
     if (!tra) dbError(QStringLiteral("Dataset has no transaction"));
-    fb::Statement st(*tra, QStringLiteral("select gen_id(%1, %2) from RDB$DATABASE").arg(genName_).arg(genIncrement_));
+    // Dialect 3 reads the generator's whole 64-bit value; dialect 1 would
+    // cut it to 32 bits and hand out a negative key past 2147483647.
+    fb::Statement st(*tra, QStringLiteral("select gen_id(%1, %2) from RDB$DATABASE").arg(genName_).arg(genIncrement_),
+                     3);
     st.execute();
-    return st.value(0).toLongLong();
+    const qint64 v = st.value(0).toLongLong();
+    const Field* f = FindField(genField_);
+    if (f && f->DataType() == FieldType::Integer && (v > INT32_MAX || v < INT32_MIN))
+        dbError(QStringLiteral("Generator %1 value %2 does not fit field '%3'").arg(genName_).arg(v).arg(genField_));
+    return v;
 }
 
 void DataSet::beginInsert(bool append) {

@@ -264,6 +264,16 @@ void TstDataSet::appendDrawsGeneratorKeyCancelLeavesGap() {
     st.open();
     QVERIFY(st.fetch());
     QCOMPARE(st.value(0).toInt(), 1);
+
+    // The last 32-bit key is handed out whole; past it the new row is refused
+    // instead of taking a wrapped, negative key.
+    db.exec("set generator GEN_FORMAPAGAMENTO to 2147483646");
+    q->Append();
+    QCOMPARE(q->FieldByName("FPG_CODIGO")->AsInteger(), 2147483647);
+    q->Cancel();
+    QVERIFY_THROWS_EXCEPTION(clip::EDatabaseError, q->Append());
+    QCOMPARE(q->GetState(), State::Browse);
+    QCOMPARE(q->RecordCount(), 1);
 }
 
 void TstDataSet::cachedUpdatesUseExactlyTheGivenStatements() {
