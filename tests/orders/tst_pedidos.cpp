@@ -164,7 +164,8 @@ private slots:
     void excluirLancamento_data();
     void excluirLancamento();
     void excluirPedidoLevaItens();
-    void fecharEditandoNaoPergunta();
+    void fecharEditandoPergunta_data();
+    void fecharEditandoPergunta();
     void imprimir_data();
     void imprimir();
     void enderecoEntrega_data();
@@ -520,24 +521,35 @@ void TstPedidos::excluirPedidoLevaItens() {
     QCOMPARE(f.DBGrid1->model()->rowCount(), 0);
 }
 
-// The closing question concerns the item list, so an order being edited is
-// left as it is, unsaved.
-void TstPedidos::fecharEditandoNaoPergunta() {
+// Closing the form while its order is being edited asks, as every register
+// does: the typed change is never dropped without a word.
+void TstPedidos::fecharEditandoPergunta_data() {
+    QTest::addColumn<int>("resposta");
+    QTest::addColumn<bool>("fechou");
+    QTest::addColumn<int>("gravados");
+    QTest::newRow("Sim grava") << int(QMessageBox::Yes) << true << 1;
+    QTest::newRow("Não descarta") << int(QMessageBox::No) << true << 0;
+    QTest::newRow("Cancelar fica editando") << int(QMessageBox::Cancel) << false << 0;
+}
+
+void TstPedidos::fecharEditandoPergunta() {
+    QFETCH(int, resposta);
+    QFETCH(bool, fechou);
+    QFETCH(int, gravados);
     SessaoTeste s;
     dados(s);
     QPointer<TFrmPedido> f = new TFrmPedido;
     QVERIFY(SessaoTeste::mostrar(f));
     SessaoTeste::clicar(f, "SBAlterar");
     pedido()->FieldByName("PED_QUANTIDADE")->SetAsInteger(99);
+    s.roteiro->responder(QMessageBox::StandardButton(resposta));
     f->close();
     SessaoTeste::liberarFechadas();
-    QVERIFY(f.isNull());
-    QVERIFY(s.roteiro->mensagens().isEmpty());
-    QCOMPARE(pedido()->GetState(), dataset::State::Edit);
-    QCOMPARE(s.db.count("TB_PEDIDO", "PED_QUANTIDADE = 99"), 0);
-    pedido()->Close();
-    pedido()->Open();
-    QCOMPARE(s.db.count("TB_PEDIDO", "PED_QUANTIDADE = 99"), 0);
+    QCOMPARE(s.roteiro->textos(), QStringList{"Deseja salvar as alterações?"});
+    QCOMPARE(f.isNull(), fechou);
+    QCOMPARE(s.db.count("TB_PEDIDO", "PED_QUANTIDADE = 99"), gravados);
+    QCOMPARE(pedido()->GetState(), fechou ? dataset::State::Browse : dataset::State::Edit);
+    delete f.data();
 }
 
 void TstPedidos::imprimir_data() {
