@@ -5,13 +5,16 @@
 #include "app/U_Dm.h"
 #include "common/Ambiente.h"
 #include "common/U_Funcoes.h"
+#include "platform/core/Exception.h"
 #include "platform/data/Query.h"
+#include "screens/base/U_FormBase.h"
 #include "screens/agenda/U_Aniversariantes.h"
 #include "screens/maintenance/U_Backup.h"
 #include "security/UClassSeguranca.h"
 #include "security/U_Conexao.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QCloseEvent>
 #include <QDate>
@@ -392,10 +395,49 @@ void TFrmPrincipal::MostrarAniversariantes() {
         AbrirFormulario<TFrmAniversariantes>(true, 0);
 }
 
+bool TFrmPrincipal::FecharTelas() {
+    // Every screen closes through its own steps, so each one asks about
+    // what is being typed in it; one that stays open stops the closing.
+    MDIArea->closeAllSubWindows();
+    if (!MDIArea->subWindowList().isEmpty())
+        return false;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* tela = qobject_cast<TFrmBase*>(w);
+        if (tela && tela->isVisible() && !tela->close())
+            return false;
+    }
+    // Shared datasets left editing by a screen that is gone (the company
+    // row the settings screen leaves in edit): the close guard asks.
+    for (QObject* modulo : {static_cast<QObject*>(DM), static_cast<QObject*>(DMBanco)}) {
+        if (!modulo)
+            continue;
+        for (dataset::DataSet* ds : modulo->findChildren<dataset::DataSet*>()) {
+            if (!ds->HasUnsavedChanges())
+                continue;
+            try {
+                ds->Close();
+            } catch (const clip::EAbort&) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 void TFrmPrincipal::closeEvent(QCloseEvent* e) {
     e->accept();
     if (fechando_)
         return;
+    try {
+        if (!FecharTelas()) {
+            e->ignore();
+            return;
+        }
+    } catch (const std::exception& ex) {
+        e->ignore();
+        TratarExcecao(this, ex);
+        return;
+    }
     fechando_ = true;
     try {
         AbrirFormulario<TFrmBackup>(true, 1);

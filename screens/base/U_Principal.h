@@ -90,6 +90,11 @@ public:
     void Lanamentos2Click();
     void EfeitosVisuais2Click();
 
+    // Closes every open screen through its own close steps and resolves
+    // the unsaved changes left in the shared datasets; false when one of
+    // them was kept open (the user answered Cancel).
+    bool FecharTelas();
+
     // The show step: the login, then the birthdays of the day.
     void FormShow();
     // The birthdays of today: opens TFrmAniversariantes when there are any.

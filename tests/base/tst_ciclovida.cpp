@@ -26,7 +26,7 @@ namespace {
 
 struct Janela {
     Janela() {
-        TFrmPrincipal::Encerrar = [] {};
+        TFrmPrincipal::Encerrar = [this] { ++encerrou; };
         TFrmBackup::Encerrar = [] {};
         w = std::make_unique<TFrmPrincipal>();
         w->resize(1366, 740);
@@ -43,6 +43,7 @@ struct Janela {
         SessaoTeste::liberarFechadas();
     }
     std::unique_ptr<TFrmPrincipal> w;
+    int encerrou = 0;
 };
 
 template <class T>
@@ -107,6 +108,8 @@ private slots:
     void editarNaPesquisaPerguntaAntesDeFechar();
     void prazosReabremFormasDePagamento();
     void falhaAoAplicarPerguntaAoFechar();
+    void fecharPrincipalPerguntaPorCadaTela_data();
+    void fecharPrincipalPerguntaPorCadaTela();
 };
 
 void TstCicloVida::restaurarNaoRecarrega_data() {
@@ -376,6 +379,35 @@ void TstCicloVida::falhaAoAplicarPerguntaAoFechar() {
     SessaoTeste::liberarFechadas();
     QVERIFY(!guarda);
     QCOMPARE(s.db.scalar("select count(*) from TB_EMISSORAS").toInt(), 2);
+}
+
+void TstCicloVida::fecharPrincipalPerguntaPorCadaTela_data() {
+    QTest::addColumn<int>("resposta");
+    QTest::newRow("Cancelar mantém tudo aberto") << int(QMessageBox::Cancel);
+    QTest::newRow("Não descarta e encerra") << int(QMessageBox::No);
+    QTest::newRow("Sim grava e encerra") << int(QMessageBox::Yes);
+}
+
+void TstCicloVida::fecharPrincipalPerguntaPorCadaTela() {
+    SessaoTeste s;
+    QVERIFY(s.ok);
+    Janela j;
+    semeiar(s.db);
+    QFETCH(int, resposta);
+    j.w->Clientes1->trigger();
+    TFrmBaseFilha* tela = telaAtiva(j.w.get());
+    tela->Pressionar(tela->SBNovo);
+    digitar(tela, "CLI_NOME", "CLIENTE NA SAIDA");
+    s.roteiro->responder(QMessageBox::StandardButton(resposta));
+    j.w->close();
+    QCOMPARE(s.roteiro->textos().value(0), QString("Deseja salvar as alterações?"));
+    const bool cancelou = resposta == QMessageBox::Cancel;
+    QCOMPARE(j.encerrou, cancelou ? 0 : 1);
+    QCOMPARE(j.w->MDIArea->subWindowList().size(), cancelou ? 1 : 0);
+    QCOMPARE(s.db.scalar("select count(*) from TB_CLIENTES where CLI_NOME = 'CLIENTE NA SAIDA'").toInt(),
+             resposta == QMessageBox::Yes ? 1 : 0);
+    if (cancelou)
+        QCOMPARE(tela->DataSetEditado()->GetState(), dataset::State::Insert);
 }
 
 QTEST_MAIN(TstCicloVida)
