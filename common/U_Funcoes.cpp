@@ -132,6 +132,19 @@ QWidget* detail::abrirFormulario(const std::function<QWidget*()>& criar, const s
         return nullptr;
     }
 
+    // The same screen already open as a window of its own (a modal one
+    // waiting for its answer) is brought to the front, never doubled: a
+    // second one would reopen the datasets the first is editing.
+    for (QWidget* janela : QApplication::topLevelWidgets()) {
+        if (janela->isVisible() && daClasse(janela)) {
+            if (janela->isMinimized())
+                janela->showNormal();
+            janela->raise();
+            janela->activateWindow();
+            return nullptr;
+        }
+    }
+
     QMdiArea* mdi = AreaMdi();
     if (!mdi)
         throw clip::Exception(QStringLiteral("A janela principal não foi criada."));

@@ -6,6 +6,7 @@
 #include "platform/data/Query.h"
 #include "platform/data/widgets/DBControls.h"
 #include "platform/data/widgets/DBGrid.h"
+#include "screens/agenda/U_CadLembretes.h"
 #include "screens/base/U_Principal.h"
 #include "screens/clipping/U_Informe.h"
 #include "screens/clipping/U_Lancamentos.h"
@@ -108,6 +109,7 @@ private slots:
     void editarNaPesquisaPerguntaAntesDeFechar();
     void prazosReabremFormasDePagamento();
     void falhaAoAplicarPerguntaAoFechar();
+    void lembretesAbertosNaoDuplicam();
     void fecharPrincipalPerguntaPorCadaTela_data();
     void fecharPrincipalPerguntaPorCadaTela();
 };
@@ -379,6 +381,32 @@ void TstCicloVida::falhaAoAplicarPerguntaAoFechar() {
     SessaoTeste::liberarFechadas();
     QVERIFY(!guarda);
     QCOMPARE(s.db.scalar("select count(*) from TB_EMISSORAS").toInt(), 2);
+}
+
+void TstCicloVida::lembretesAbertosNaoDuplicam() {
+    // The pop-up's "open the reminder" while the register is open modally
+    // brings that one to the front; its typed message stays.
+    SessaoTeste s;
+    QVERIFY(s.ok);
+    Janela j;
+    bool conferido = false;
+    QTimer::singleShot(50, [&] {
+        auto* modal = qobject_cast<TFrmCadLembretes*>(QApplication::activeModalWidget());
+        QVERIFY(modal);
+        modal->Pressionar(modal->SBNovo);
+        modal->DBMemo1->setFocus();
+        QTest::keyClicks(modal->DBMemo1, "LIGAR PARA A RADIO");
+        modal->DBMemo1->UpdateRecord();
+        QCOMPARE(AbrirFormulario<TFrmCadLembretes>(false, 1), nullptr);
+        QCOMPARE(j.w->MDIArea->subWindowList().size(), 0);
+        QCOMPARE(modal->DataSetEditado()->GetState(), dataset::State::Insert);
+        QCOMPARE(modal->DBMemo1->toPlainText(), QString("LIGAR PARA A RADIO"));
+        modal->DataSetEditado()->Cancel();
+        modal->close();
+        conferido = true;
+    });
+    j.w->Lembretes1->trigger();
+    QVERIFY(conferido);
 }
 
 void TstCicloVida::fecharPrincipalPerguntaPorCadaTela_data() {
