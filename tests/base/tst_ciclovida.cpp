@@ -109,6 +109,8 @@ private slots:
     void editarNaPesquisaPerguntaAntesDeFechar();
     void prazosReabremFormasDePagamento();
     void falhaAoAplicarPerguntaAoFechar();
+    void itensDoPedidoPerguntamPeloPedidoEmEdicao_data();
+    void itensDoPedidoPerguntamPeloPedidoEmEdicao();
     void lembretesAbertosNaoDuplicam();
     void fecharPrincipalPerguntaPorCadaTela_data();
     void fecharPrincipalPerguntaPorCadaTela();
@@ -381,6 +383,49 @@ void TstCicloVida::falhaAoAplicarPerguntaAoFechar() {
     SessaoTeste::liberarFechadas();
     QVERIFY(!guarda);
     QCOMPARE(s.db.scalar("select count(*) from TB_EMISSORAS").toInt(), 2);
+}
+
+void TstCicloVida::itensDoPedidoPerguntamPeloPedidoEmEdicao_data() {
+    QTest::addColumn<int>("resposta");
+    QTest::addColumn<int>("itens");
+    QTest::addColumn<int>("nomeGravado");
+    QTest::newRow("Sim grava o pedido e acrescenta") << int(QMessageBox::Yes) << 1 << 1;
+    QTest::newRow("Não descarta e acrescenta") << int(QMessageBox::No) << 1 << 0;
+    QTest::newRow("Cancelar não acrescenta nada") << int(QMessageBox::Cancel) << 0 << 0;
+}
+
+void TstCicloVida::itensDoPedidoPerguntamPeloPedidoEmEdicao() {
+    // "Adicionar / Gerar Pedido" reopens the order list the form is editing.
+    QFETCH(int, resposta);
+    QFETCH(int, itens);
+    QFETCH(int, nomeGravado);
+    SessaoTeste s;
+    QVERIFY(s.ok);
+    Janela j;
+    semeiar(s.db);
+    j.w->Pedidos1->trigger();
+    TFrmBaseFilha* pedido = telaAtiva(j.w.get());
+    QVERIFY(pedido);
+    pedido->Pressionar(pedido->SBAlterar);
+    digitar(pedido, "PED_NOMESOLICITANTE", "SOLICITANTE DIGITADO");
+    j.w->ConsultarLanamentos1->trigger();  // starts with no current order
+    DMBanco->PedidoAtual = DM->Q_Pedido->FieldByName("PED_CODIGO")->AsInteger();
+    TFrmPesquisaLancamento* pesquisa = FrmPesquisaLancamento;
+    auto* busca = pesquisa->findChild<dataset::Query*>("Q_Busca");
+    busca->Edit();
+    busca->FieldByName("LAN_CHECKED")->SetAsString("1");
+    busca->Post();
+    s.roteiro->responder(QMessageBox::StandardButton(resposta));
+    pesquisa->findChild<QPushButton*>("BGerar")->click();
+    QCOMPARE(s.roteiro->textos().value(0), QString("Deseja salvar as alterações?"));
+    QCOMPARE(s.db.scalar("select count(*) from TB_ITENSPEDIDO").toInt(), itens);
+    QCOMPARE(s.db.scalar("select count(*) from TB_PEDIDO where PED_NOMESOLICITANTE = 'SOLICITANTE DIGITADO'").toInt(),
+             nomeGravado);
+    if (resposta == QMessageBox::Cancel) {
+        QCOMPARE(DM->Q_Pedido->GetState(), dataset::State::Edit);
+        QCOMPARE(caixaDe(pedido, "PED_NOMESOLICITANTE")->text(), QString("SOLICITANTE DIGITADO"));
+        pesquisa->close();
+    }
 }
 
 void TstCicloVida::lembretesAbertosNaoDuplicam() {
