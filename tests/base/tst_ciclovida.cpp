@@ -87,7 +87,7 @@ void semeiar(testsupport::TempDatabase& db) {
     db.exec("insert into TB_PEDIDO (PED_CODIGO, PED_NUMERO, CLI_CODIGO) values (2, 2, 2)");
     // Keys typed here come after the rows above.
     for (const char* g : {"GEN_EMISSORAS", "GEN_PROGRAMAS", "GEN_FUNCIONARIOS", "GEN_CLIENTES",
-                          "GEN_FORMAPAGAMENTO", "GEN_PEDIDO", "GEN_LANCAMENTO"})
+                          "GEN_FORMAPAGAMENTO", "GEN_PEDIDO", "GEN_LANCAMENTO", "GEN_MIDIAS", "GEN_AGENDA", "GEN_PRAZOS"})
         db.exec(QStringLiteral("set generator %1 to 100").arg(QLatin1String(g)));
     for (int i = 1; i <= 3; ++i)
         db.exec(QStringLiteral("insert into TB_LANCAMENTO (LAN_CODIGO, LAN_DATA, LAN_HORA, LAN_TEMPO, EMI_CODIGO, "
@@ -103,6 +103,8 @@ class TstCicloVida : public QObject {
 private slots:
     void restaurarNaoRecarrega_data();
     void restaurarNaoRecarrega();
+    void cancelarNuncaGrava_data();
+    void cancelarNuncaGrava();
     void telaOcultaPelaPropriaTelaRecarrega();
     void pesquisaEInformeGuardamMarcasELinhas();
     void editarNaPesquisaPerguntaAntesDeFechar_data();
@@ -193,6 +195,81 @@ void TstCicloVida::restaurarNaoRecarrega() {
     ds->UpdateRecord();
     QCOMPARE(ds->FieldByName(campo)->AsString(), digitado);
     QVERIFY(s.roteiro->mensagens().isEmpty());
+}
+
+void TstCicloVida::cancelarNuncaGrava_data() {
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("campo");
+    QTest::addColumn<QString>("tabela");
+    QTest::addColumn<QString>("modo");  // "digitado", "vazio" (required field empty), "alterado"
+    struct Tela { const char* nome; const char* item; const char* campo; const char* tabela; };
+    const Tela telas[] = {
+        {"clientes", "Clientes1", "CLI_NOME", "TB_CLIENTES"},
+        {"funcionarios", "Funcionrios1", "FUN_NOME", "TB_FUNCIONARIOS"},
+        {"emissoras", "Emissoras1", "EMI_NOME", "TB_EMISSORAS"},
+        {"programas", "Programas1", "PRG_NOME", "TB_PROGRAMAS"},
+        {"formas de pagamento", "FormadePagamento1", "FPG_DESCRICAO", "TB_FORMAPAGAMENTO"},
+        {"prazos", "Prazos1", "PRA_DESCRICAO", "TB_PRAZOS"},
+        {"midias", "Mdias1", "MID_DESCRICAO", "TB_MIDIAS"},
+        {"agenda", "AgendadeTelefones1", "AGE_NOME", "TB_AGENDA"},
+    };
+    for (const Tela& t : telas)
+        for (const char* modo : {"digitado", "vazio", "alterado"})
+            QTest::addRow("%s, %s", t.nome, modo) << t.item << t.campo << t.tabela << modo;
+}
+
+void TstCicloVida::cancelarNuncaGrava() {
+    // F4 on a new or altered record writes nothing and leaves the grid as
+    // the database has it.
+    QFETCH(QString, item);
+    QFETCH(QString, campo);
+    QFETCH(QString, tabela);
+    QFETCH(QString, modo);
+    SessaoTeste s;
+    QVERIFY(s.ok);
+    Janela j;
+    semeiar(s.db);
+    s.db.exec("insert into TB_PRAZOS (PRA_CODIGO, FPG_CODIGO, PRA_DESCRICAO) values (1, 1, '30 DIAS')");
+    s.db.exec("insert into TB_PRAZOS (PRA_CODIGO, FPG_CODIGO, PRA_DESCRICAO) values (2, 2, '60 DIAS')");
+    s.db.exec("insert into TB_MIDIAS (MID_CODIGO, MID_DESCRICAO, MID_VALOR) values (1, 'CD', 10)");
+    s.db.exec("insert into TB_MIDIAS (MID_CODIGO, MID_DESCRICAO, MID_VALOR) values (2, 'DVD', 20)");
+    s.db.exec("insert into TB_AGENDA (AGE_CODIGO, AGE_NOME) values (1, 'CONTATO UM')");
+    s.db.exec("insert into TB_AGENDA (AGE_CODIGO, AGE_NOME) values (2, 'CONTATO DOIS')");
+    const QString linhasAntes = s.db.scalar(QStringLiteral("select list(%1, '|') from (select %1 from %2 order by 1)")
+                                                .arg(campo, tabela)).toString();
+    filho<QAction>(j.w.get(), item.toLatin1())->trigger();
+    TFrmBaseFilha* tela = telaAtiva(j.w.get());
+    QVERIFY(tela);
+    dataset::DataSet* ds = tela->DataSetEditado();
+    auto* grade = tela->findChild<dataset::DBGrid*>();
+    QVERIFY(grade);
+    const int linhasNaGrade = grade->model()->rowCount();
+    if (modo == "alterado") {
+        tela->Pressionar(tela->SBAlterar);
+        digitar(tela, campo, "ALTERADO");
+    } else {
+        tela->Pressionar(tela->SBNovo);
+        if (modo == "digitado")
+            digitar(tela, campo, "NOVO");
+    }
+    QVERIFY(ds->IsEditing());
+    QTest::keyClick(caixaDe(tela, campo), Qt::Key_F4);
+    QCOMPARE(ds->GetState(), dataset::State::Browse);
+    QVERIFY2(s.roteiro->mensagens().isEmpty(), qPrintable(s.roteiro->textos().join(" | ")));
+    QCOMPARE(s.db.scalar(QStringLiteral("select list(%1, '|') from (select %1 from %2 order by 1)").arg(campo, tabela))
+                 .toString(),
+             linhasAntes);
+    QCOMPARE(grade->model()->rowCount(), linhasNaGrade);
+    for (int i = 0; i < grade->model()->rowCount(); ++i)
+        for (int c = 0; c < grade->model()->columnCount(); ++c)
+            QVERIFY(!grade->model()->index(i, c).data().toString().contains(modo == "alterado" ? "ALTERADO" : "NOVO"));
+    // Reopened, the register shows the same rows.
+    tela->close();
+    SessaoTeste::liberarFechadas();
+    filho<QAction>(j.w.get(), item.toLatin1())->trigger();
+    tela = telaAtiva(j.w.get());
+    grade = tela->findChild<dataset::DBGrid*>();
+    QCOMPARE(grade->model()->rowCount(), linhasNaGrade);
 }
 
 void TstCicloVida::telaOcultaPelaPropriaTelaRecarrega() {
