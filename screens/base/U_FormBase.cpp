@@ -130,6 +130,25 @@ protected:
 // ---------------------------------------------------------------------------
 // Close guard
 
+namespace {
+
+// Posts an edit, then writes and commits what is pending.
+void salvarDataSet(dataset::DataSet& ds) {
+    ds.Post();
+    if (ds.UpdatesPending() && ds.CanApplyUpdates()) {
+        ds.ApplyUpdates();
+        if (fb::Transaction* t = ds.Transaction())
+            t->commitRetaining();
+    }
+}
+
+void descartarDataSet(dataset::DataSet& ds) {
+    ds.Cancel();
+    ds.CancelUpdates();
+}
+
+} // namespace
+
 void GuardarFechamento(dataset::DataSet& ds) {
     ds.UpdateRecord();
     if (ds.IsEditing() && !ds.Modified() && !(ds.UpdatesPending() && ds.CanApplyUpdates())) {
@@ -150,48 +169,31 @@ void GuardarFechamento(dataset::DataSet& ds) {
     const auto resposta = msg::Perguntar(QStringLiteral("Deseja salvar as alterações?"),
                                          QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::No);
     if (resposta == QMessageBox::Yes) {
-        if (dono) {
+        if (dono)
             dono->SalvarAlteracoes();
-        } else {
-            ds.Post();
-            if (ds.UpdatesPending()) {
-                ds.ApplyUpdates();
-                if (fb::Transaction* t = ds.Transaction())
-                    t->commitRetaining();
-            }
-        }
+        else
+            salvarDataSet(ds);
         // A record the save began by itself (the next entry) holds nothing typed.
         if (ds.IsEditing())
             ds.Cancel();
     } else if (resposta == QMessageBox::No) {
-        if (dono) {
+        if (dono)
             dono->DescartarAlteracoes();
-        } else {
-            ds.Cancel();
-            ds.CancelUpdates();
-        }
+        else
+            descartarDataSet(ds);
     } else {
         clip::Abort();
     }
 }
 
 void TFrmBase::SalvarAlteracoes() {
-    dataset::DataSet* ds = DataSetEditado();
-    if (!ds)
-        return;
-    ds->Post();
-    if (ds->UpdatesPending() && ds->CanApplyUpdates()) {
-        ds->ApplyUpdates();
-        if (fb::Transaction* t = ds->Transaction())
-            t->commitRetaining();
-    }
+    if (dataset::DataSet* ds = DataSetEditado())
+        salvarDataSet(*ds);
 }
 
 void TFrmBase::DescartarAlteracoes() {
-    if (dataset::DataSet* ds = DataSetEditado()) {
-        ds->Cancel();
-        ds->CancelUpdates();
-    }
+    if (dataset::DataSet* ds = DataSetEditado())
+        descartarDataSet(*ds);
 }
 
 // ---------------------------------------------------------------------------
