@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHostInfo>
+#include <QLayout>
 #include <QLocale>
 #include <QMainWindow>
 #include <QMdiArea>
@@ -60,6 +61,14 @@ public:
 private:
     QEventLoop& loop_;
 };
+
+// The screen in the frame takes the keys at once, even when none of its
+// controls can take the focus yet (a register's fields before "Novo").
+void darFoco(QMdiSubWindow* sub) {
+    QWidget* foco = QApplication::focusWidget();
+    if (sub->widget() && !(foco && sub->isAncestorOf(foco)))
+        sub->widget()->setFocus(Qt::OtherFocusReason);
+}
 
 } // namespace
 
@@ -155,6 +164,7 @@ QWidget* detail::abrirFormulario(const std::function<QWidget*()>& criar, const s
             sub->showNormal();
             c->show();
             mdi->setActiveSubWindow(sub);
+            darFoco(sub);
             return nullptr;
         }
     }
@@ -163,7 +173,16 @@ QWidget* detail::abrirFormulario(const std::function<QWidget*()>& criar, const s
     if (!w->testAttribute(Qt::WA_Resized))
         w->adjustSize();
     w->setAttribute(Qt::WA_DeleteOnClose);
-    QMdiSubWindow* sub = mdi->addSubWindow(w);
+    // The frame has the title-bar buttons that the screen asks for (a
+    // register: close and minimise; never maximise on a fixed-size screen),
+    // and a screen of fixed size cannot be resized by its frame either.
+    Qt::WindowFlags botoes;
+    if (w->windowFlags() & Qt::CustomizeWindowHint) {
+        botoes = w->windowFlags() & ~Qt::WindowType_Mask;
+        if (w->layout() && w->layout()->sizeConstraint() == QLayout::SetFixedSize)
+            botoes |= Qt::MSWindowsFixedSizeDialogHint;
+    }
+    QMdiSubWindow* sub = mdi->addSubWindow(w, botoes);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     // A screen that closes itself takes its MDI frame along.
     QObject::connect(w, &QObject::destroyed, sub, &QObject::deleteLater);
@@ -178,6 +197,7 @@ QWidget* detail::abrirFormulario(const std::function<QWidget*()>& criar, const s
         // A title bar above or left of the area could not be reached.
         sub->move(qMax(0, esquerda), qMax(0, topo));
     }
+    darFoco(sub);
     return w;
 }
 

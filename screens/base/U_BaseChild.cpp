@@ -7,6 +7,7 @@
 #include "platform/data/DataSource.h"
 #include "platform/firebird/Transaction.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFontMetrics>
 #include <QFrame>
@@ -243,10 +244,31 @@ bool TFrmBaseFilha::Pressionar(QAbstractButton* botao) {
         b->Press();
     } catch (...) {
         AtualizarBotoes();
+        FocoAposAcao(b);
         throw;
     }
     AtualizarBotoes();
+    FocoAposAcao(b);
     return !falhou_;
+}
+
+void TFrmBaseFilha::FocoAposAcao(QAbstractButton* botao) {
+    if (!isVisible())
+        return;
+    // A record begun or opened for editing is typed into from its first
+    // field, unless the screen's after-action put the focus in a field (or
+    // failed after the record was begun).
+    if ((botao == SBNovo || botao == SBAlterar) && PFundo->isEnabled()) {
+        QWidget* f = QApplication::focusWidget();
+        const bool nestaTela = FocoPerdido() || (f && isAncestorOf(f));
+        if (nestaTela && !(f && PFundo->isAncestorOf(f))) {
+            if (QWidget* campo = PrimeiroControle(PFundo)) {
+                campo->setFocus(Qt::OtherFocusReason);
+                return;
+            }
+        }
+    }
+    RecuperarFoco();
 }
 
 void TFrmBaseFilha::ExigirDireito(const QString& campo) {

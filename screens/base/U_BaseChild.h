@@ -157,6 +157,10 @@ private:
     void ligarBotao(dataset::DBSpeedButton* b, std::function<void()> click, std::function<void()> antes,
                     std::function<void(ResultadoAcao&)> depois);
     void aoClicar(QAbstractButton* botao);
+    // After a press: a new or edited record takes the focus in its first
+    // field; otherwise a focus left nowhere or on the frame comes back to the
+    // screen (RecuperarFoco), so F2, Esc and Enter keep working.
+    void FocoAposAcao(QAbstractButton* botao);
 
     std::exception_ptr erroAntes_;
     bool falhou_ = false;

@@ -15,10 +15,14 @@
 #include <QGridLayout>
 #include <QRadioButton>
 #include <QCloseEvent>
+#include <QFocusEvent>
 #include <QFrame>
 #include <QKeyEvent>
+#include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QResizeEvent>
 #include <QShowEvent>
+#include <QTimer>
 #include <QValidator>
 #include <QVBoxLayout>
 
@@ -239,13 +243,19 @@ TFrmBase::TFrmBase(QWidget* parent) : QDialog(parent) {
     PreVisualizadorTeclas::instalar();
     dataset::DataSet::SetCloseGuard(GuardarFechamento);
 
+    focoMudou_ = connect(qApp, &QApplication::focusChanged, this,
+                         [this](QWidget* antes, QWidget* agora) { FocoMudou(antes, agora); });
+
     // The skin is the application's style sheet; re-applying it makes this
     // window take the active skin as it stands now.
     if (DMBanco && DMBanco->sd1 && DMBanco->sd1->active())
         DMBanco->sd1->activate();
 }
 
-TFrmBase::~TFrmBase() = default;
+TFrmBase::~TFrmBase() {
+    // The controls going away move the focus; the screen no longer follows it.
+    disconnect(focoMudou_);
+}
 
 dataset::DataSet* TFrmBase::DataSetPrincipal() const {
     return DataSource1 ? DataSource1->GetDataSet() : nullptr;
@@ -273,6 +283,108 @@ bool TFrmBase::SelecionarProximo(bool avancar) {
         return true;
     }
     return false;
+}
+
+QMdiSubWindow* TFrmBase::Quadro() const {
+    auto* quadro = qobject_cast<QMdiSubWindow*>(parentWidget());
+    return quadro && quadro->widget() == this ? quadro : nullptr;
+}
+
+bool TFrmBase::PodeTerFoco(const QWidget* w) const {
+    return w && w != this && isAncestorOf(w) && !w->focusProxy() && w->isEnabled() && w->isVisibleTo(this)
+           && (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus;
+}
+
+QWidget* TFrmBase::PrimeiroControle(QWidget* painel) const {
+    if (!painel || !painel->isEnabled() || !painel->isVisibleTo(this))
+        return nullptr;
+    QWidget* w = const_cast<TFrmBase*>(this);
+    for (int passos = 0; passos < 10000; ++passos) {
+        w = w->nextInFocusChain();
+        if (!w || w == this)
+            break;
+        if (painel->isAncestorOf(w) && PodeTerFoco(w))
+            return w;
+    }
+    return nullptr;
+}
+
+QWidget* TFrmBase::AlvoDoFoco() const {
+    if (PodeTerFoco(ultimoControle_))
+        return ultimoControle_;
+    if (QWidget* w = PrimeiroControle(PFundo))
+        return w;
+    if (PodeTerFoco(ultimoForaFundo_))
+        return ultimoForaFundo_;
+    return PrimeiroControle(PBusca);
+}
+
+bool TFrmBase::FocoPerdido() const {
+    if (!isVisible() || !isEnabled())
+        return false;
+    QMdiSubWindow* quadro = Quadro();
+    if (quadro && (quadro->isMinimized() || (quadro->mdiArea() && quadro->mdiArea()->activeSubWindow() != quadro)))
+        return false;
+    QWidget* f = QApplication::focusWidget();
+    if (!f)
+        return isActiveWindow() && !QApplication::activePopupWidget() && !QApplication::activeModalWidget();
+    return f == this || (quadro && f == quadro);
+}
+
+void TFrmBase::RecuperarFoco() {
+    if (!FocoPerdido())
+        return;
+    QWidget* alvo = AlvoDoFoco();
+    if (!alvo)
+        alvo = this;
+    if (QApplication::focusWidget() != alvo)
+        alvo->setFocus(Qt::OtherFocusReason);
+}
+
+void TFrmBase::FocoMudou(QWidget* antes, QWidget* agora) {
+    if (agora && agora != this && isAncestorOf(agora)) {
+        ultimoControle_ = agora;
+        if (!PFundo->isAncestorOf(agora))
+            ultimoForaFundo_ = agora;
+    }
+    // A click on a tool bar (whose buttons take no focus) or on the title
+    // gives the focus to the MDI frame, where the screen's keys do not reach;
+    // a control disabled or hidden while it had the focus leaves it nowhere.
+    QMdiSubWindow* quadro = Quadro();
+    const bool daTela = antes && (antes == this || isAncestorOf(antes));
+    if ((quadro && agora == quadro) || (!agora && daTela))
+        QTimer::singleShot(0, this, [this] { RecuperarFoco(); });
+}
+
+void TFrmBase::focusInEvent(QFocusEvent* e) {
+    QDialog::focusInEvent(e);
+    // The screen itself holds the focus only while none of its controls can.
+    if (e->reason() != Qt::PopupFocusReason)
+        RecuperarFoco();
+}
+
+bool TFrmBase::focusNextPrevChild(bool next) {
+    return SelecionarProximo(next);
+}
+
+void TFrmBase::resizeEvent(QResizeEvent* e) {
+    QDialog::resizeEvent(e);
+    AjustarQuadro();
+}
+
+void TFrmBase::AjustarQuadro() {
+    QMdiSubWindow* quadro = Quadro();
+    if (!quadro || ajustandoQuadro_ || quadro->isMinimized() || quadro->isMaximized() || quadro->isShaded())
+        return;
+    ajustandoQuadro_ = true;
+    // The frame's own layout learns the new size first, so that a smaller
+    // screen is not held at the old minimum.
+    if (QLayout* l = quadro->layout()) {
+        l->invalidate();
+        l->activate();
+    }
+    quadro->resize(quadro->sizeHint());
+    ajustandoQuadro_ = false;
 }
 
 void TFrmBase::reject() {

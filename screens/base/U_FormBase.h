@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -10,9 +11,12 @@
 class QAction;
 class QButtonGroup;
 class QCloseEvent;
+class QFocusEvent;
 class QFrame;
 class QKeyEvent;
 class QHideEvent;
+class QMdiSubWindow;
+class QResizeEvent;
 class QShowEvent;
 class QVBoxLayout;
 
@@ -77,6 +81,11 @@ void GuardarFechamento(dataset::DataSet& ds);
 // a dataset with unsaved changes is never reloaded. Closing destroys the
 // screen.
 //
+// Inside the main window the screen keeps the keys: Tab moves among its own
+// controls, and a focus left nowhere (a disabled panel), on the MDI frame (a
+// click on a tool bar) or on the screen itself goes back to a control of the
+// screen (see RecuperarFoco). Its MDI frame follows its fixed size.
+//
 // The screen code is the screen's tag (Tag/SetTag, also the "tag" property).
 class TFrmBase : public QDialog {
     Q_OBJECT
@@ -107,6 +116,18 @@ public:
     // the screen that can take it; true when the focus moved.
     bool SelecionarProximo(bool avancar = true);
 
+    // When the focus is nowhere in the active window, on this screen's MDI
+    // frame or on the screen itself, and the screen is the active one: gives
+    // it to the control that last had it, if it can still take it; otherwise
+    // to the first field of PFundo while that is enabled, else to the last
+    // control outside PFundo that had it or the first one of PBusca (search
+    // box, grid); with none of these the screen itself keeps it, so its keys
+    // still work. Anything else (focus in a control, in another window) is
+    // left alone.
+    void RecuperarFoco();
+    // The first control of painel in tab order that can take the focus.
+    QWidget* PrimeiroControle(QWidget* painel) const;
+
     // Esc / ASair and QDialog's reject close the screen (with the close steps).
     void reject() override;
 
@@ -134,14 +155,29 @@ protected:
     // The layout holding PFundo and PBusca, top to bottom.
     QVBoxLayout* LayoutPrincipal() const { return layout_; }
 
+    // True when RecuperarFoco would act: the focus is nowhere (in the active
+    // window), on the MDI frame or on the screen itself.
+    bool FocoPerdido() const;
+
     void showEvent(QShowEvent* e) override;
     void hideEvent(QHideEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    // Tab and Shift+Tab stay among the screen's own controls, never going on
+    // to the frame or the main window.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     friend class PreVisualizadorTeclas;
     bool preverTecla(QKeyEvent* e);
+    QMdiSubWindow* Quadro() const;
+    QWidget* AlvoDoFoco() const;
+    bool PodeTerFoco(const QWidget* w) const;
+    void FocoMudou(QWidget* antes, QWidget* agora);
+    // The MDI frame takes the screen's size (plus its title bar and border).
+    void AjustarQuadro();
 
     friend void GuardarFechamento(dataset::DataSet& ds);
     QVBoxLayout* layout_;
@@ -149,4 +185,8 @@ private:
     bool exibida_ = false;        // the show step has run once
     bool ocultaPelaTela_ = false; // hidden by its own code, not minimised
     bool exibindo_ = false;       // inside the show step
+    QPointer<QWidget> ultimoControle_;  // the control that had the focus last
+    QPointer<QWidget> ultimoForaFundo_; // the same, outside PFundo
+    QMetaObject::Connection focoMudou_;
+    bool ajustandoQuadro_ = false;
 };

@@ -17,9 +17,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMdiArea>
-#include <QMdiSubWindow>
-#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -207,24 +204,9 @@ TFrmLancamentos::TFrmLancamentos(QWidget* parent) : TFrmBaseFilha(parent) {
     connect(DataSource1, &dataset::DataSource::dataChanged, this, aoMudar);
     connect(DataSource1, &dataset::DataSource::scrolled, this, aoMudar);
     connect(DataSource1, &dataset::DataSource::stateChanged, this, aoMudar);
-
-    focoMudou_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget* antes, QWidget* agora) {
-        if (agora && PFundo->isAncestorOf(agora))
-            ultimoCampo_ = agora;
-        // In the main window a click on the tool bar (whose buttons take no
-        // focus) or on the title gives the focus to the MDI frame, where the
-        // screen's keys do not reach; a disabled input panel leaves it nowhere.
-        auto* quadro = qobject_cast<QMdiSubWindow*>(parentWidget());
-        const bool daTela = antes && (antes == this || isAncestorOf(antes));
-        if ((quadro && agora == quadro) || (!agora && daTela))
-            QTimer::singleShot(0, this, [this] { RecuperarFoco(); });
-    });
 }
 
-TFrmLancamentos::~TFrmLancamentos() {
-    // The widgets going away move the focus; this screen no longer follows it.
-    disconnect(focoMudou_);
-}
+TFrmLancamentos::~TFrmLancamentos() = default;
 
 void TFrmLancamentos::FormShow() {
     TFrmBase::FormShow();
@@ -268,33 +250,6 @@ void TFrmLancamentos::DataSource1StateChange() {
     focoPelaTela_ = antes;
 }
 
-bool TFrmLancamentos::focusNextPrevChild(bool next) {
-    return SelecionarProximo(next);
-}
-
-void TFrmLancamentos::RecuperarFoco() {
-    if (!isVisible())
-        return;
-    auto* quadro = qobject_cast<QMdiSubWindow*>(parentWidget());
-    QWidget* f = QApplication::focusWidget();
-    if (f && f != quadro && f != this)
-        return;
-    if (!f && !isActiveWindow())
-        return;
-    if (quadro && quadro->mdiArea() && quadro->mdiArea()->activeSubWindow() != quadro)
-        return;
-    if (PFundo->isEnabled()) {
-        QWidget* alvo = ultimoCampo_ && ultimoCampo_->isEnabled() && ultimoCampo_->isVisibleTo(this)
-                            ? ultimoCampo_.data()
-                            : DBEdit1;
-        alvo->setFocus(Qt::OtherFocusReason);
-    } else {
-        // Nothing to type in: the screen itself takes the keys (F2, Esc).
-        KeyPreview = true;
-        setFocus(Qt::OtherFocusReason);
-    }
-}
-
 void TFrmLancamentos::DataSource1DataChange() {
     dataset::DataSet* ds = DataSetPrincipal();
     dataset::Field* emi = ds && ds->Active() ? ds->FindField(QStringLiteral("EMI_CODIGO")) : nullptr;
@@ -318,10 +273,8 @@ void TFrmLancamentos::SBNovoBeforeAction() {
 }
 
 void TFrmLancamentos::SBNovoAfterAction(ResultadoAcao& r) {
-    if (r.Falhou || !transportar_) {
-        RecuperarFoco();
+    if (r.Falhou || !transportar_)
         return;
-    }
     transportar_ = false;
     dataset::DataSet* ds = DataSetPrincipal();
     ds->FieldByName(QStringLiteral("LAN_DATA"))->SetAsDateTime(dataset::StrToDate(transporte_.data));
@@ -394,10 +347,8 @@ void TFrmLancamentos::CompletarHoras() {
 }
 
 void TFrmLancamentos::SBSalvarAfterAction(ResultadoAcao& r) {
-    if (r.Falhou) {
-        RecuperarFoco();
+    if (r.Falhou)
         return;
-    }
     // The next entry starts at once; a refused insert right has shown its
     // message and leaves the saved entry on screen.
     try {
@@ -405,12 +356,6 @@ void TFrmLancamentos::SBSalvarAfterAction(ResultadoAcao& r) {
     } catch (const clip::EAbort&) {
     }
 }
-
-// Pressed with the mouse, the tool bar leaves the focus where the keys still
-// reach the screen.
-void TFrmLancamentos::SBAlterarAfterAction(ResultadoAcao&) { RecuperarFoco(); }
-void TFrmLancamentos::SBCancelarAfterAction(ResultadoAcao&) { RecuperarFoco(); }
-void TFrmLancamentos::SBExcluirAfterAction(ResultadoAcao&) { RecuperarFoco(); }
 
 bool TFrmLancamentos::eventFilter(QObject* obj, QEvent* ev) {
     if (obj == DBMemo1) {

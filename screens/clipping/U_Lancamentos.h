@@ -2,7 +2,6 @@
 
 #include "screens/base/U_BaseChild.h"
 
-#include <QPointer>
 #include <QVariant>
 
 class QLabel;
@@ -60,24 +59,14 @@ protected:
     void SBNovoAfterAction(ResultadoAcao& r) override;
     void SBSalvarBeforeAction() override;
     void SBSalvarAfterAction(ResultadoAcao& r) override;
-    void SBAlterarAfterAction(ResultadoAcao& r) override;
-    void SBCancelarAfterAction(ResultadoAcao& r) override;
-    void SBExcluirAfterAction(ResultadoAcao& r) override;
     bool eventFilter(QObject* obj, QEvent* ev) override;
     void DataSource1StateChange() override;
-    // Tab and Shift+Tab move among the screen's own controls, never to the
-    // frame that holds it in the main window.
-    bool focusNextPrevChild(bool next) override;
 
 private:
     void DataSource1DataChange();
     void DBMemo1Enter();
     void DBMemo1Exit();
     void SpeedButton1Click();
-    // The focus left for the MDI frame (a click on the tool bar or the title)
-    // or for nowhere: back to the field being typed in, or, with nothing to
-    // type in, to the screen itself so that its keys still work.
-    void RecuperarFoco();
     // The time and duration are stored as hh:mm:ss, a one-digit hour with
     // its zero ("09:30:00").
     void CompletarHoras();
@@ -90,6 +79,4 @@ private:
     } transporte_;
     bool transportar_ = false;
     bool focoPelaTela_ = false;
-    QPointer<QWidget> ultimoCampo_;  // the input control that had the focus last
-    QMetaObject::Connection focoMudou_;
 };

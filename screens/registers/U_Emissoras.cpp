@@ -257,8 +257,6 @@ void TFrmEmissoras::AjustarJanela() {
     // The screen takes its new size at once, and a child window's frame
     // follows it.
     layout()->activate();
-    if (auto* moldura = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        moldura->adjustSize();
 }
 
 void TFrmEmissoras::TreeViewDblClick() {
