@@ -10,6 +10,7 @@
 #include "security/Senha.h"
 #include "security/U_Direitos.h"
 
+#include <QCloseEvent>
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -360,7 +361,19 @@ void TFrmFuncionarios::BDireitosClick() {
         AbrirDireitosUsuario(*this);
 }
 
-void TFrmFuncionarios::SBConfirmarClick() { done(QDialog::Accepted); }
+void TFrmFuncionarios::SBConfirmarClick() {
+    // An employee being typed is saved or dropped first, as on closing;
+    // Cancel, or a refused save, keeps the picker open.
+    QCloseEvent fechar;
+    try {
+        FormClose(&fechar);
+    } catch (const std::exception& e) {
+        TratarExcecao(this, e);
+        return;
+    }
+    if (fechar.isAccepted())
+        done(QDialog::Accepted);
+}
 
 bool TFrmFuncionarios::eventFilter(QObject* o, QEvent* e) {
     // Entering the confirmation box starts editing, so a typed password can
