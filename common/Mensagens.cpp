@@ -3,6 +3,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QPointer>
 #include <QFileDialog>
 
 namespace msg {
@@ -54,7 +55,10 @@ Botao Mostrar(const Mensagem& m) {
     // parts with carriage returns alone.
     QString texto = m.texto;
     texto.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    QMessageBox box(iconeQt(m.icone), m.titulo, texto, m.botoes, janelaAtiva());
+    // The window that was active gets the keys back when the box closes:
+    // without a window manager handing the focus back, nothing would.
+    QPointer<QWidget> anterior = janelaAtiva();
+    QMessageBox box(iconeQt(m.icone), m.titulo, texto, m.botoes, anterior);
     if (m.padrao != QMessageBox::NoButton)
         box.setDefaultButton(m.padrao);
     const Botao esc = botaoEscape(m.botoes);
@@ -70,6 +74,8 @@ Botao Mostrar(const Mensagem& m) {
             botao->setText(QString::fromUtf8(t));
     box.setWindowModality(m.modalTarefa ? Qt::ApplicationModal : Qt::WindowModal);
     const int r = box.exec();
+    if (anterior && anterior->isVisible() && !QApplication::activeWindow())
+        anterior->activateWindow();
     return r == QMessageBox::NoButton ? esc : Botao(r);
 }
 

@@ -268,8 +268,10 @@ void TFrmBase::SetTag(int tela) {
 
 bool TFrmBase::SelecionarProximo(bool avancar) {
     QWidget* atual = QApplication::focusWidget();
+    // While the window is not active (a box just closed and nothing handed
+    // the focus back) the keys still reach the control last focused here.
     if (!atual || (atual != this && !isAncestorOf(atual)))
-        atual = this;
+        atual = focusWidget() && isAncestorOf(focusWidget()) ? focusWidget() : this;
     QWidget* w = atual;
     for (int passos = 0; passos < 10000; ++passos) {
         w = avancar ? w->nextInFocusChain() : w->previousInFocusChain();
@@ -474,6 +476,18 @@ void TFrmBase::hideEvent(QHideEvent* e) {
 }
 
 void TFrmBase::closeEvent(QCloseEvent* e) {
+    // A window this screen is waiting on (a picker run from one of its
+    // handlers) is answered first: closing now would destroy the screen
+    // under the handler still running.
+    for (QObject* filho : children()) {
+        auto* janela = qobject_cast<QWidget*>(filho);
+        if (janela && janela->isWindow() && janela->isVisible() && janela->isModal()) {
+            e->ignore();
+            janela->raise();
+            janela->activateWindow();
+            return;
+        }
+    }
     e->accept();
     try {
         FormClose(e);

@@ -425,6 +425,14 @@ void TstBase::enterMoveOFoco() {
     QCOMPARE(QApplication::focusWidget(), f.memo);
     QCOMPARE(f.memo->toPlainText(), QStringLiteral("\n"));
     f.KeyPreview = true;
+    // With the window not active (a box just closed and nothing handed the
+    // focus back) Enter still moves on from the control that has the keys.
+    f.edit->setFocus();
+    QWidget outra;
+    QVERIFY(SessaoTeste::mostrar(&outra));
+    QVERIFY(!f.isActiveWindow());
+    QTest::keyClick(f.edit, Qt::Key_Return);
+    QCOMPARE(f.focusWidget(), f.memo);
     f.SBCancelar->click();
 }
 
