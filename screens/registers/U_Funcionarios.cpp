@@ -11,6 +11,7 @@
 #include "security/U_Direitos.h"
 
 #include <QCloseEvent>
+#include <QPointer>
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -306,9 +307,13 @@ TFrmFuncionarios::~TFrmFuncionarios() = default;
 
 int TFrmFuncionarios::Escolher(QWidget* parent) {
     ChamadaExterna = 1;
-    TFrmFuncionarios tela(parent);
-    const int r = tela.exec();
-    return r == QDialog::Accepted ? tela.FuncionarioAtual() : 0;
+    // On the heap: the screen that asked may be closed, and its children
+    // destroyed, while the picker's loop runs.
+    QPointer<TFrmFuncionarios> tela = new TFrmFuncionarios(parent);
+    const int r = tela->exec();
+    const int codigo = tela && r == QDialog::Accepted ? tela->FuncionarioAtual() : 0;
+    delete tela.data();
+    return codigo;
 }
 
 int TFrmFuncionarios::FuncionarioAtual() const {

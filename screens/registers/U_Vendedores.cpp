@@ -11,6 +11,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -234,12 +235,16 @@ void TFrmVendedores::EdPesquisaChange() {
 }
 
 void TFrmVendedores::BBuscarClick() {
+    // The picker runs its own loop: this screen may be closed meanwhile.
     struct Foco {
-        TFrmVendedores* t;
-        ~Foco() { t->dbComissao->setFocus(); }
+        QPointer<TFrmVendedores> t;
+        ~Foco() {
+            if (t)
+                t->dbComissao->setFocus();
+        }
     } foco{this};
     const QVariant codigo = seletor() ? seletor()(this) : seletorPadrao(this);
-    if (codigo.isNull())
+    if (codigo.isNull() || !foco.t)
         return;
     if (!Q_Vendedores->IsEditing())
         Q_Vendedores->Edit();

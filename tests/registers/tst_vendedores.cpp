@@ -10,6 +10,7 @@
 #include "screens/registers/U_Vendedores.h"
 
 #include <QPushButton>
+#include <QTimer>
 
 namespace {
 
@@ -49,6 +50,7 @@ private slots:
     void novoVendedor();
     void mesmoFuncionarioDuasVezes();
     void cancelarSeletor();
+    void telaFechadaComSeletorAberto();
     void pesquisa_data();
     void pesquisa();
     void funcionarioApagadoSaiDaLista();
@@ -128,6 +130,34 @@ void TstVendedores::cancelarSeletor() {
     f.SBSalvar->click();
     QCOMPARE(s.roteiro->mensagens().size(), 1);
     QCOMPARE(s.db.count("TB_VENDEDORES", "FUN_CODIGO = 1"), 1);
+}
+
+void TstVendedores::telaFechadaComSeletorAberto() {
+    // Closing the sellers screen while the real employees picker waits for
+    // an answer is refused until the picker is answered: the screen is not
+    // destroyed under the handler that runs the picker.
+    SessaoTeste s;
+    funcionarios(s);
+    QPointer<TFrmVendedores> f = new TFrmVendedores;
+    f->setAttribute(Qt::WA_DeleteOnClose);
+    QVERIFY(SessaoTeste::mostrar(f));
+    bool ficou = false;
+    QTimer::singleShot(50, [&] {
+        QWidget* seletor = QApplication::activeModalWidget();
+        QVERIFY(seletor && seletor->parentWidget() == f);
+        QVERIFY(!f->close());
+        SessaoTeste::liberarFechadas();
+        ficou = !f.isNull() && f->isVisible() && seletor->isVisible();
+        seletor->close();
+    });
+    f->SBNovo->click();  // opens the picker
+    QVERIFY(ficou);
+    QVERIFY(!f.isNull());
+    s.roteiro->responder(QMessageBox::No);  // its new seller is dropped
+    QVERIFY(f->close());
+    SessaoTeste::liberarFechadas();
+    QVERIFY(f.isNull());
+    QCOMPARE(s.db.count("TB_VENDEDORES"), 0);
 }
 
 void TstVendedores::pesquisa_data() {
