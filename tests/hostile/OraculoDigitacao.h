@@ -183,7 +183,7 @@ public:
                                 .arg(g.texto, g.destino.tabela, g.destino.campo, g.destino.chave, g.chave);
                 continue;
             }
-            if (v.toString().trimmed() != g.texto)
+            if (v.toString().trimmed() != g.texto && !copiadoDoCliente(g))
                 erro += QStringLiteral("gravado \"%1\" em %2.%3 (%4 = %5), o banco tem \"%6\"\n")
                             .arg(g.texto, g.destino.tabela, g.destino.campo, g.destino.chave, g.chave, v.toString());
         }
@@ -253,6 +253,25 @@ private:
             return t.caixa->text() == t.texto;
         dataset::Field* f = t.ds->FindField(t.destino.campo);
         return f && f->AsString() == t.texto;
+    }
+
+    // A client's save copies its contacts onto the phone book entry of the
+    // same name: such an entry holding what the client holds now was
+    // rewritten by design, not lost.
+    bool copiadoDoCliente(const Gravado& g) {
+        static const QMap<QString, QString> colunas = {
+            {"AGE_NOME", "CLI_NOME"},         {"AGE_TELEFONE", "CLI_FONE"}, {"AGE_FAX", "CLI_FAX"},
+            {"AGE_CELULAR", "CLI_CELULAR"},   {"AGE_ENDERECO", "CLI_ENDERECO"}, {"AGE_CIDADE", "CLI_CIDADE"},
+            {"AGE_UF", "CLI_ESTADO"},         {"AGE_CEP", "CLI_CEP"},       {"AGE_EMAIL", "CLI_EMAIL"},
+            {"AGE_WEB", "CLI_WEB"},           {"AGE_BAIRRO", "CLI_BAIRRO"}};
+        const QString cliente = colunas.value(g.destino.campo);
+        if (g.destino.tabela != QLatin1String("TB_AGENDA") || cliente.isEmpty() || g.chave.isEmpty())
+            return false;
+        return db_.scalar(QStringLiteral("select count(*) from TB_AGENDA a, TB_CLIENTES c where a.%1 = %2 and "
+                                         "upper(trim(c.CLI_NOME)) = upper(trim(a.AGE_NOME)) and "
+                                         "coalesce(trim(c.%3), '') = coalesce(trim(a.%4), '')")
+                              .arg(g.destino.chave, g.chave, cliente, g.destino.campo))
+                   .toInt() > 0;
     }
 
     bool noBanco(const Digitacao& t) {
