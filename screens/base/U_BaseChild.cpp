@@ -359,31 +359,34 @@ void TFrmBaseFilha::DescartarAlteracoes() {
     ds->CancelUpdates();
 }
 
-void TFrmBaseFilha::FormClose(QCloseEvent* e) {
-    TFrmBase::FormClose(e);
+bool TFrmBaseFilha::ResolverAlteracoes() {
     dataset::DataSet* ds = DataSetEditado();
     if (!ds || !ds->HasUnsavedChanges())
-        return;
+        return true;
     const auto resposta = msg::Perguntar(QStringLiteral("Deseja salvar as alterações?"),
                                          QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::No);
     if (resposta == QMessageBox::Yes) {
-        e->ignore();
         try {
             SalvarAlteracoes();
         } catch (const clip::EAbort&) {
-            return;
+            return false;
         }
         if (ds->HasUnsavedChanges() && !ds->IsEditing())
-            return;
-        e->accept();
+            return false;
     } else if (resposta == QMessageBox::No) {
         DescartarAlteracoes();
     } else {
-        e->ignore();
-        return;
+        return false;
     }
     // The next record that a save begins (the entry register) holds nothing
     // typed; it must not stay in a dataset that outlives the screen.
     if (ds->IsEditing())
         ds->Cancel();
+    return true;
+}
+
+void TFrmBaseFilha::FormClose(QCloseEvent* e) {
+    TFrmBase::FormClose(e);
+    if (!ResolverAlteracoes())
+        e->ignore();
 }

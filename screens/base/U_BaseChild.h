@@ -102,6 +102,12 @@ public:
     // state change and move of the main dataset).
     void AtualizarBotoes();
 
+    // Before the screen is left (closed, or a picker confirmed): when the
+    // edited dataset holds unsaved changes, "Deseja salvar as alterações?"
+    // (Yes/No/Cancel, No the default). True when the screen may go: saved,
+    // or dropped; false when it stays (Cancel, or a refused save).
+    bool ResolverAlteracoes();
+
     // Gravar (with its rights check and the screen's own steps) and, for
     // changes whose writing failed earlier, apply and commit; Cancelar.
     dataset::DataSet* DataSetEditado() const override;

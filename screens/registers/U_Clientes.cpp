@@ -395,15 +395,13 @@ void TFrmClientes::RGPessoaExit() {
 void TFrmClientes::SBConfirmarClick() {
     // A client being typed is saved or dropped first, as on closing;
     // Cancel, or a refused save, keeps the picker open.
-    QCloseEvent fechar;
     try {
-        FormClose(&fechar);
+        if (!ResolverAlteracoes())
+            return;
     } catch (const std::exception& e) {
         TratarExcecao(this, e);
         return;
     }
-    if (!fechar.isAccepted())
-        return;
     if (DM)
         DM->ClienteEscolhido = Q_Clientes->IsEmpty() ? 0 : Q_Clientes->FieldByName(QStringLiteral("CLI_CODIGO"))->AsInteger();
     done(QDialog::Accepted);

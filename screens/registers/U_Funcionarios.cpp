@@ -369,15 +369,14 @@ void TFrmFuncionarios::BDireitosClick() {
 void TFrmFuncionarios::SBConfirmarClick() {
     // An employee being typed is saved or dropped first, as on closing;
     // Cancel, or a refused save, keeps the picker open.
-    QCloseEvent fechar;
     try {
-        FormClose(&fechar);
+        if (!ResolverAlteracoes())
+            return;
     } catch (const std::exception& e) {
         TratarExcecao(this, e);
         return;
     }
-    if (fechar.isAccepted())
-        done(QDialog::Accepted);
+    done(QDialog::Accepted);
 }
 
 bool TFrmFuncionarios::eventFilter(QObject* o, QEvent* e) {
