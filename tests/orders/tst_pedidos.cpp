@@ -159,6 +159,7 @@ private slots:
     void prazoSegueFormaPagamento();
     void buscaCliente_data();
     void buscaCliente();
+    void clienteExcluidoNaBusca();
     void adicionarLancamento_data();
     void adicionarLancamento();
     void excluirLancamento_data();
@@ -408,6 +409,39 @@ void TstPedidos::buscaCliente() {
     QCOMPARE(pedido()->FieldByName("CLI_CODIGO")->AsInteger(), cliente);
     QCOMPARE(f.DBLookupComboBox1->currentText(), QString(confirmar ? "GAMA" : "ACME"));
     QVERIFY(f.findChildren<TFrmClientes*>().isEmpty());
+}
+
+// The client of the order being typed is deleted in the picker, and its
+// orders with it: the save that follows writes nothing, and says so
+// instead of showing the order as saved.
+void TstPedidos::clienteExcluidoNaBusca() {
+    SessaoTeste s;
+    dados(s);
+    TFrmPedido f;
+    QVERIFY(SessaoTeste::mostrar(&f));
+    SessaoTeste::clicar(&f, "SBAlterar");
+    pedido()->FieldByName("PED_NOMESOLICITANTE")->SetAsString("ELIAS");
+    bool vista = false;
+    naJanelaModal<TFrmClientes>(
+        [&](TFrmClientes* c) {
+            QVERIFY(c->Q_Clientes->Locate("CLI_CODIGO", 1));
+            s.roteiro->responder(QMessageBox::Yes).responder(QMessageBox::Yes);
+            c->Pressionar(c->SBExcluir);
+            c->SBConfirmar->click();
+        },
+        &vista);
+    SessaoTeste::clicar(&f, "SBBuscaCliente");
+    QVERIFY(vista);
+    QCOMPARE(s.db.count("TB_PEDIDO", "PED_CODIGO = 1"), 0);
+    s.roteiro->limpar();
+    try {
+        f.Pressionar(f.SBSalvar);
+    } catch (const std::exception&) {
+    }
+    QEXPECT_FAIL("", "an update that finds no row is taken as written", Abort);
+    QVERIFY(!s.roteiro->textos().isEmpty());
+    QVERIFY(pedido()->IsEditing() || pedido()->UpdatesPending());
+    QCOMPARE(pedido()->FieldByName("PED_NOMESOLICITANTE")->AsString(), QStringLiteral("ELIAS"));
 }
 
 void TstPedidos::adicionarLancamento_data() {

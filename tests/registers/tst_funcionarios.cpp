@@ -57,6 +57,7 @@ private slots:
     void listagemEPesquisa_data();
     void listagemEPesquisa();
     void escolher();
+    void outraTelaNaoRegravaOVelho();
     void definirDireitosSemPermissao();
     void cabeNaTela_data();
     void cabeNaTela();
@@ -326,6 +327,31 @@ void TstFuncionarios::escolher() {
     QVERIFY(visto);
     QTimer::singleShot(0, this, [] { QApplication::activeModalWidget()->close(); });
     QCOMPARE(TFrmFuncionarios::Escolher(), 0);
+}
+
+// The picker and the register show the same employee: what one saves is
+// not written back with the old value by the other's next save.
+void TstFuncionarios::outraTelaNaoRegravaOVelho() {
+    SessaoCadastro s;
+    s.db.exec(QStringLiteral("insert into TB_FUNCIONARIOS (FUN_CODIGO, FUN_NOME, FUN_TIPO) values (1, 'ANA', 0)"));
+    TFrmFuncionarios cadastro;
+    mostrar(cadastro);
+    {
+        TFrmFuncionarios seletor;
+        mostrar(seletor);
+        QVERIFY(pressionar(seletor, seletor.SBAlterar));
+        seletor.Q_Funcionarios->FieldByName(QStringLiteral("FUN_CARGO"))->SetAsString(QStringLiteral("GERENTE"));
+        QVERIFY(pressionar(seletor, seletor.SBSalvar));
+    }
+    QCOMPARE(s.db.scalar(QStringLiteral("select FUN_CARGO from TB_FUNCIONARIOS where FUN_CODIGO = 1")).toString(),
+             QStringLiteral("GERENTE"));
+    QVERIFY(pressionar(cadastro, cadastro.SBAlterar));
+    cadastro.Q_Funcionarios->FieldByName(QStringLiteral("FUN_NOME"))->SetAsString(QStringLiteral("ANA MARIA"));
+    QVERIFY(pressionar(cadastro, cadastro.SBSalvar));
+    QEXPECT_FAIL("", "an edit begins on the row as read when the list opened", Abort);
+    QCOMPARE(s.db.scalar(QStringLiteral("select FUN_NOME || '/' || coalesce(FUN_CARGO, '') from TB_FUNCIONARIOS "
+                                        "where FUN_CODIGO = 1")).toString(),
+             QStringLiteral("ANA MARIA/GERENTE"));
 }
 
 void TstFuncionarios::definirDireitosSemPermissao() {
