@@ -816,9 +816,27 @@ void DataSet::Edit() {
     if (records_.empty()) { Append(); return; }
     if (!CanModify()) dbError(QStringLiteral("Cannot modify a read-only dataset"));
     fire(BeforeEdit);
-    editBuf_ = records_[size_t(cur_)].values;
+    Record& r = records_[size_t(cur_)];
+    // The edit starts from the row as the database holds it now: another
+    // screen or workstation may have saved it since it was read, and the
+    // update writes every column back.
+    bool relida = false;
+    if (ForcedRefresh && !(r.pending && r.pending->status != UpdateStatus::Unmodified)) {
+        fb::Row fresh = r.values;
+        if (refreshRecord(fresh)) {
+            calcRecord(fresh);
+            if (fresh != r.values) {
+                r.values = std::move(fresh);
+                relida = true;
+                bumpVersion();
+                for (DataSetObserver* o : observers_) o->rowChanged(cur_);
+            }
+        }
+    }
+    editBuf_ = r.values;
     modified_ = false;
     setState(State::Edit);
+    if (relida) dataEvent(EvRecord);
     fire(AfterEdit);
 }
 

@@ -24,6 +24,12 @@ enum class UpdateStatus : unsigned char { Unmodified, Modified, Inserted, Delete
 enum LocateOption { NoOptions = 0, CaseInsensitive = 1, PartialKey = 2 };
 using LocateOptions = int;
 
+// Raised when a changed row is written and the database no longer has it
+// (deleted by another screen or workstation): the change stays pending.
+inline const QString kRegistroSumiu = QStringLiteral(
+    "O registro não existe mais no banco de dados (foi excluído em outra tela ou estação); a alteração não foi "
+    "gravada.");
+
 // The transaction every dataset uses unless it is given its own.
 void SetDefaultTransaction(fb::Transaction* transaction);
 fb::Transaction* DefaultTransaction();

@@ -93,6 +93,7 @@ void UpdateSql::Apply(fb::Transaction& tra, UpdateStatus kind, const DataSet& ds
     st.clearParams();
     bindRow(st, ds, values, old);
     st.execute();
+    if (kind == UpdateStatus::Modified && st.affectedRows() == 0) throw clip::EDatabaseError(kRegistroSumiu);
 }
 
 bool UpdateSql::Refresh(fb::Transaction& tra, const DataSet& ds, const fb::Row& values, fb::Row& row,

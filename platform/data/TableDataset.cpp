@@ -107,6 +107,7 @@ void TableDataset::writeRecord(UpdateStatus kind, const fb::Row& values, const f
         else st.setParam(name, RowValue(values, FieldByName(name)));
     }
     st.execute();
+    if (kind == UpdateStatus::Modified && st.affectedRows() == 0) throw clip::EDatabaseError(kRegistroSumiu);
 }
 
 bool TableDataset::refreshRecord(fb::Row& values) {

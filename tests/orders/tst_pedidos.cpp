@@ -434,12 +434,8 @@ void TstPedidos::clienteExcluidoNaBusca() {
     QVERIFY(vista);
     QCOMPARE(s.db.count("TB_PEDIDO", "PED_CODIGO = 1"), 0);
     s.roteiro->limpar();
-    try {
-        f.Pressionar(f.SBSalvar);
-    } catch (const std::exception&) {
-    }
-    QEXPECT_FAIL("", "an update that finds no row is taken as written", Abort);
-    QVERIFY(!s.roteiro->textos().isEmpty());
+    f.SBSalvar->click();
+    QCOMPARE(s.roteiro->textos(), QStringList{dataset::kRegistroSumiu});
     QVERIFY(pedido()->IsEditing() || pedido()->UpdatesPending());
     QCOMPARE(pedido()->FieldByName("PED_NOMESOLICITANTE")->AsString(), QStringLiteral("ELIAS"));
 }

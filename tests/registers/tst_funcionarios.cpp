@@ -348,7 +348,6 @@ void TstFuncionarios::outraTelaNaoRegravaOVelho() {
     QVERIFY(pressionar(cadastro, cadastro.SBAlterar));
     cadastro.Q_Funcionarios->FieldByName(QStringLiteral("FUN_NOME"))->SetAsString(QStringLiteral("ANA MARIA"));
     QVERIFY(pressionar(cadastro, cadastro.SBSalvar));
-    QEXPECT_FAIL("", "an edit begins on the row as read when the list opened", Abort);
     QCOMPARE(s.db.scalar(QStringLiteral("select FUN_NOME || '/' || coalesce(FUN_CARGO, '') from TB_FUNCIONARIOS "
                                         "where FUN_CODIGO = 1")).toString(),
              QStringLiteral("ANA MARIA/GERENTE"));
