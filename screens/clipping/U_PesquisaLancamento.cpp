@@ -252,10 +252,10 @@ TFrmPesquisaLancamento::TFrmPesquisaLancamento(QWidget* parent) : TFrmBase(paren
     BInforme->setToolTip(QStringLiteral("Gera o informe do cliente com os lançamentos marcados"));
 
     auto pesquisar = [this](QObject* quem) { executar(quem, [this] { Pesquisar(); }); };
-    connect(BBusca, &QPushButton::clicked, this, [=] { pesquisar(BBusca); });
-    connect(BitBtn1, &QPushButton::clicked, this, [=] { pesquisar(BitBtn1); });
-    connect(RGLocalizar, &TGrupoOpcoes::clicado, this, [=] { pesquisar(RGLocalizar); });
-    connect(RGFiltrar, &TGrupoOpcoes::clicado, this, [=] { pesquisar(RGFiltrar); });
+    connect(BBusca, &QPushButton::clicked, this, [this, pesquisar] { pesquisar(BBusca); });
+    connect(BitBtn1, &QPushButton::clicked, this, [this, pesquisar] { pesquisar(BitBtn1); });
+    connect(RGLocalizar, &TGrupoOpcoes::clicado, this, [this, pesquisar] { pesquisar(RGLocalizar); });
+    connect(RGFiltrar, &TGrupoOpcoes::clicado, this, [this, pesquisar] { pesquisar(RGFiltrar); });
     connect(BEditar, &QPushButton::clicked, this, [this] { executar(BEditar, [this] { BEditarClick(); }); });
     connect(BPlay, &QPushButton::clicked, this, [this] { executar(BPlay, [this] { BPlayClick(); }); });
     connect(BGerar, &QPushButton::clicked, this, [this] { executar(BGerar, [this] { BGerarClick(); }); });

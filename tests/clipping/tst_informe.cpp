@@ -281,10 +281,10 @@ void TstInforme::imprimirInforme() {
         img.save(pasta + "/informe_pagina.png");
     }
     const QString texto = visor.linhas().join("\n");
-    for (const QString& t : {"CLIPAGEM LTDA", "Rua das Ondas, 10", "Recife - PE", "81 3333-0000",
+    for (const char* t : {"CLIPAGEM LTDA", "Rua das Ondas, 10", "Recife - PE", "81 3333-0000",
                              "11.222.333/0001-44", "contato@clip", "INFORME", "Atenciosamente,",
                              "Departamento de Pesquisas e Vendas"})
-        QVERIFY2(texto.contains(t), qPrintable(t));
+        QVERIFY2(texto.contains(QString::fromUtf8(t)), t);
     auto pos = [&](const QString& t, int de = 0) { return texto.indexOf(t, de); };
     // Headers and rows in row order: one date header per change of date.
     QVERIFY(pos("05/03/2008") < pos("RADIO X"));

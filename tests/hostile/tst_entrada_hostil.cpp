@@ -43,7 +43,7 @@ struct Caixa {
     std::function<void(QWidget*, int)> escolher;
     std::function<void(QWidget*)> buscar;  // empty: the search follows the typing
     QList<int> opcoesDeData;
-    std::function<dataset::Query*()> consultaCompartilhada;  // a query not owned by the screen
+    std::function<dataset::Query*()> consultaCompartilhada = {};  // a query not owned by the screen
 };
 
 QMap<QString, Caixa> caixas() {

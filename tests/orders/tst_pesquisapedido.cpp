@@ -30,7 +30,7 @@ struct Sessao : SessaoTeste {
         PrepararJanelaPrincipal(janela.get());
         janela->resize(1200, 800);
         janela->show();
-        QTest::qWaitForWindowExposed(janela.get());
+        (void)QTest::qWaitForWindowExposed(janela.get());
         db.exec("insert into TB_FUNCIONARIOS (FUN_CODIGO, FUN_NOME, FUN_TIPO) values (7, 'Ana', 0)");
         db.exec("insert into TB_FUNCIONARIOS (FUN_CODIGO, FUN_NOME, FUN_TIPO) values (8, 'Bruno', 0)");
         db.exec("insert into TB_VENDEDORES (VEN_CODIGO, FUN_CODIGO, VEN_COMISSAO) values (1, 7, 5)");

@@ -761,7 +761,7 @@ void TstRelatorios::previa() {
     for (int i = 0; i < 60; ++i)
         s_->db.exec(QStringLiteral("insert into TB_CLIENTES (CLI_CODIGO, CLI_NOME, CLI_ESTADO) values (%1, 'Cliente %1', 'RS')")
                         .arg(100 + i));
-    TFrmRelatorios* t = abrir("TabClientes");
+    QVERIFY(abrir("TabClientes"));
     imprimir();
     QCOMPARE(paginas, 2);
     paginas = -1;
