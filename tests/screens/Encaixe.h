@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <QScrollBar>
 #include <QTabWidget>
+#include <functional>
 #include <QTableView>
 #include <QWidget>
 
@@ -105,10 +106,10 @@ inline QStringList falhas(QWidget* raiz) {
     return r;
 }
 
-// The faults of every page of every tab widget of raiz, each page shown in
-// turn (the pages are put back as they were).
-inline QStringList falhasEmTodasAsPaginas(QWidget* raiz) {
-    QStringList r = falhas(raiz);
+// Shows in turn every further page of every visible tab widget of raiz and
+// calls f with the tab widget and the page's index; the pages are put back
+// as they were.
+inline void paraCadaOutraPagina(QWidget* raiz, const std::function<void(QTabWidget&, int)>& f) {
     for (QTabWidget* abas : raiz->findChildren<QTabWidget*>()) {
         if (!abas->isVisible())
             continue;
@@ -118,13 +119,21 @@ inline QStringList falhasEmTodasAsPaginas(QWidget* raiz) {
                 continue;
             abas->setCurrentIndex(i);
             QApplication::processEvents();
-            for (const QString& f : falhas(raiz))
-                if (!r.contains(f))
-                    r << QStringLiteral("%1 (aba \"%2\")").arg(f, abas->tabText(i));
+            f(*abas, i);
         }
         abas->setCurrentIndex(atual);
         QApplication::processEvents();
     }
+}
+
+// The faults of every page of every tab widget of raiz.
+inline QStringList falhasEmTodasAsPaginas(QWidget* raiz) {
+    QStringList r = falhas(raiz);
+    paraCadaOutraPagina(raiz, [&](QTabWidget& abas, int i) {
+        for (const QString& f : falhas(raiz))
+            if (!r.contains(f))
+                r << QStringLiteral("%1 (aba \"%2\")").arg(f, abas.tabText(i));
+    });
     return r;
 }
 

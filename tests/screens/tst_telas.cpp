@@ -297,19 +297,9 @@ void TstTelas::capturar(QWidget* w, const QString& nome) {
     QDir().mkpath(pasta);
     w->grab().save(QDir(pasta).filePath(nome + QStringLiteral(".png")));
     // Each further page of the tabs.
-    for (QTabWidget* abas : w->findChildren<QTabWidget*>()) {
-        if (!abas->isVisible())
-            continue;
-        const int atual = abas->currentIndex();
-        for (int i = 0; i < abas->count(); ++i) {
-            if (i == atual)
-                continue;
-            abas->setCurrentIndex(i);
-            QApplication::processEvents();
-            w->grab().save(QDir(pasta).filePath(QStringLiteral("%1-%2-%3.png").arg(nome, abas->objectName()).arg(i)));
-        }
-        abas->setCurrentIndex(atual);
-    }
+    encaixe::paraCadaOutraPagina(w, [&](QTabWidget& abas, int i) {
+        w->grab().save(QDir(pasta).filePath(QStringLiteral("%1-%2-%3.png").arg(nome, abas.objectName()).arg(i)));
+    });
 }
 
 // The main window maximised on the display: menu, tool bar and client area
