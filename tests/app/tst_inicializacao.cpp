@@ -1,9 +1,9 @@
+#include "support/PrincipalProvisorio.h"
 #include "support/TempDatabase.h"
 
 #include "app/Inicializacao.h"
 #include "app/U_DMBanco.h"
 #include "app/U_Dm.h"
-#include "app/U_PrincipalProvisorio.h"
 #include "common/Ambiente.h"
 #include "common/Aplicacao.h"
 #include "common/Mensagens.h"

@@ -1,6 +1,6 @@
-#include "U_PrincipalProvisorio.h"
-#include "Inicializacao.h"
+#include "PrincipalProvisorio.h"
 
+#include "app/Inicializacao.h"
 #include "common/Ambiente.h"
 
 #include <QMdiArea>
