@@ -1,6 +1,8 @@
 #include "platform/report/Page.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
 
 namespace report {
 
@@ -41,6 +43,22 @@ QString Page::describe() const
         out += QLatin1Char('\n');
     }
     return out;
+}
+
+clip::Exception writeError(const QString& path, const QFileDevice& file)
+{
+    const QFileInfo info(path);
+    const QFileInfo folder(info.absolutePath());
+    QString why;
+    if (!folder.isDir())
+        why = QStringLiteral("a pasta \"%1\" não existe").arg(QDir::toNativeSeparators(folder.absoluteFilePath()));
+    else if (info.isDir())
+        why = QStringLiteral("já existe uma pasta com esse nome");
+    else if (!folder.isWritable() || (info.exists() && !info.isWritable()))
+        why = QStringLiteral("não há permissão para gravar na pasta \"%1\"").arg(QDir::toNativeSeparators(folder.absoluteFilePath()));
+    else
+        why = file.errorString();
+    return clip::Exception(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2.").arg(QDir::toNativeSeparators(path), why));
 }
 
 } // namespace report

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "platform/core/Exception.h"
 #include "platform/report/Layout.h"
 
+#include <QFileDevice>
 #include <QImage>
 #include <QVector>
 
@@ -55,6 +57,11 @@ public:
     virtual void addPage(const Page& page) = 0;
     virtual void end() {}
 };
+
+// The error of a sink whose file cannot be written, in Portuguese and naming
+// what the user can act on (a folder that does not exist, a folder where the
+// file should be, no permission); otherwise the system's own reason.
+clip::Exception writeError(const QString& path, const QFileDevice& file);
 
 class PageCollector : public PageSink {
 public:

@@ -8,6 +8,7 @@
 #include <QPdfWriter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QSaveFile>
 
 namespace report {
 
@@ -94,23 +95,31 @@ QPageLayout pageLayout(const Report& report)
     return layoutFor(probe);
 }
 
-PdfSink::PdfSink(const QString& path, const QString& title) : path_(path)
+PdfSink::PdfSink(const QString& path, const QString& title)
+    : path_(path), title_(title.isEmpty() ? QFileInfo(path).completeBaseName() : title)
 {
-    writer_ = std::make_unique<QPdfWriter>(path);
-    writer_->setResolution(600);
-    writer_->setCreator(QStringLiteral("Zbvlo Clipping"));
-    writer_->setTitle(title.isEmpty() ? QFileInfo(path).completeBaseName() : title);
 }
 
 PdfSink::~PdfSink() = default;
+
+void PdfSink::begin(int)
+{
+    painter_.reset();
+    writer_.reset();
+    file_ = std::make_unique<QSaveFile>(path_);
+    if (!file_->open(QIODevice::WriteOnly)) throw writeError(path_, *file_);
+    writer_ = std::make_unique<QPdfWriter>(file_.get());
+    writer_->setResolution(600);
+    writer_->setCreator(QStringLiteral("Zbvlo Clipping"));
+    writer_->setTitle(title_);
+}
 
 void PdfSink::addPage(const Page& page)
 {
     if (!painter_) {
         writer_->setPageLayout(layoutFor(page));
         painter_ = std::make_unique<QPainter>();
-        if (!painter_->begin(writer_.get()))
-            throw clip::Exception(QStringLiteral("Não foi possível gravar o arquivo \"%1\".").arg(path_));
+        if (!painter_->begin(writer_.get())) throw writeError(path_, *file_);
     } else {
         writer_->setPageLayout(layoutFor(page));
         writer_->newPage();
@@ -120,8 +129,12 @@ void PdfSink::addPage(const Page& page)
 
 void PdfSink::end()
 {
+    if (!file_) return;
     if (painter_) painter_->end();
     painter_.reset();
+    writer_.reset();
+    if (!file_->commit()) throw writeError(path_, *file_);
+    file_.reset();
 }
 
 PrinterSink::PrinterSink(QPrinter* printer) : printer_(printer) {}

@@ -8,6 +8,7 @@
 class QPainter;
 class QPdfWriter;
 class QPrinter;
+class QSaveFile;
 class QPrintPreviewDialog;
 class QWidget;
 
@@ -20,18 +21,26 @@ void paintPage(QPainter& painter, const Page& page);
 
 QPageLayout pageLayout(const Report& report);
 
-// Writes the pages to a PDF file as they are produced.
+// Writes the pages to a PDF file as they are produced, drawn as on a
+// printer. The file takes its name only when the run ends well: a run that
+// fails leaves no file, and a file of that name that was there stays as it
+// was.
 class PdfSink : public PageSink {
 public:
     explicit PdfSink(const QString& path, const QString& title = {});
     ~PdfSink() override;
+    void begin(int expectedPages) override;
     void addPage(const Page& page) override;
     void end() override;
 
 private:
+    // In this order, so that the painter ends before the writer and the
+    // writer before the file.
+    std::unique_ptr<QSaveFile> file_;
     std::unique_ptr<QPdfWriter> writer_;
     std::unique_ptr<QPainter> painter_;
     QString path_;
+    QString title_;
 };
 
 // Draws the pages on a printer (or its preview); every page after the first

@@ -190,8 +190,7 @@ void RtfSink::addPage(const Page& page)
 void RtfSink::end()
 {
     QSaveFile file(path_);
-    if (!file.open(QIODevice::WriteOnly))
-        throw clip::Exception(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(path_, file.errorString()));
+    if (!file.open(QIODevice::WriteOnly)) throw writeError(path_, file);
     QByteArray head = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1\n{\\fonttbl";
     for (int i = 0; i < fonts_.size(); ++i)
         head += "{\\f" + n(i) + fontFamilyClass(fonts_[i]) + "\\fcharset0 " + rtfEscape(fonts_[i]) + ";}";
@@ -207,9 +206,7 @@ void RtfSink::end()
             + n(twips(p.marginRight)) + "\\margtsxn" + n(twips(p.marginTop)) + "\\margbsxn" + n(twips(p.marginBottom));
     if (p.landscape) head += "\\lndscpsxn";
     head += "\n";
-    auto fail = [&] {
-        throw clip::Exception(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(path_, file.errorString()));
-    };
+    auto fail = [&] { throw writeError(path_, file); };
     if (file.write(head) != head.size()) fail();
     body_.seek(0);
     while (!body_.atEnd()) {

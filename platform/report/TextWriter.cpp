@@ -51,14 +51,14 @@ TextSink::TextSink(const QString& path, TextOptions options) : path_(path), opti
 void TextSink::write(const QByteArray& bytes)
 {
     if (file_.write(bytes) != bytes.size())
-        throw clip::Exception(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(path_, file_.errorString()));
+        throw writeError(path_, file_);
 }
 
 void TextSink::begin(int)
 {
     file_.setFileName(path_);
     if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw clip::Exception(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(path_, file_.errorString()));
+        throw writeError(path_, file_);
     pages_ = 0;
 }
 
@@ -76,7 +76,7 @@ void TextSink::addPage(const Page& page)
 void TextSink::end()
 {
     if (!file_.commit())
-        throw clip::Exception(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(path_, file_.errorString()));
+        throw writeError(path_, file_);
 }
 
 void writeText(const Report& report, const QString& path, const TextOptions& options)

@@ -124,6 +124,8 @@ private slots:
     void pdfReadByPdftotext();
     void rtfReadByLibreOffice();
     void failedRunLeavesNoFile();
+    void unwritablePlace_data();
+    void unwritablePlace();
     void previewRendersEveryPage();
 };
 
@@ -293,9 +295,66 @@ void TestReportOutputs::failedRunLeavesNoFile()
     QTemporaryDir dir;
     QVERIFY_THROWS_EXCEPTION(ETemplateError, writeText(r.orderReport, dir.filePath("a.txt")));
     QVERIFY_THROWS_EXCEPTION(ETemplateError, writeRtf(r.orderReport, dir.filePath("a.rtf")));
+    QVERIFY_THROWS_EXCEPTION(ETemplateError, writePdf(r.orderReport, dir.filePath("a.pdf")));
     QVERIFY(!QFileInfo::exists(dir.filePath("a.txt")));
     QVERIFY(!QFileInfo::exists(dir.filePath("a.rtf")));
+    QVERIFY(!QFileInfo::exists(dir.filePath("a.pdf")));
+    // A file of that name from before stays as it was.
+    {
+        QFile old(dir.filePath("b.pdf"));
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("antigo");
+    }
+    QVERIFY_THROWS_EXCEPTION(ETemplateError, writePdf(r.orderReport, dir.filePath("b.pdf")));
+    QCOMPARE(readUtf8(dir.filePath("b.pdf")), QStringLiteral("antigo"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), (QStringList{"b.pdf"}));
     QVERIFY_THROWS_EXCEPTION(clip::Exception, writeText(r.informeReport, "/nonexistent/dir/a.txt"));
+}
+
+void TestReportOutputs::unwritablePlace_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("place");          // below the temporary folder
+    QTest::addColumn<QString>("missingFolder");  // empty: the place is a folder
+    for (const char* kind : {"pdf", "rtf", "txt"}) {
+        QTest::addRow("%s, missing folder", kind) << kind << QStringLiteral("falta/a.%1").arg(kind) << "falta";
+        QTest::addRow("%s, a file where the folder should be", kind)
+            << kind << QStringLiteral("arquivo.dat/a.%1").arg(kind) << "arquivo.dat";
+        QTest::addRow("%s, a folder where the file should be", kind) << kind << QStringLiteral("pasta.%1").arg(kind) << "";
+    }
+}
+
+// A place that cannot take the file: a Portuguese message that names the
+// file and the cause, and nothing written anywhere.
+void TestReportOutputs::unwritablePlace()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, place);
+    QFETCH(QString, missingFolder);
+    Rendered r;
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("pasta.") + kind));
+    {
+        QFile f(dir.filePath("arquivo.dat"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    }
+    const auto entries = [&dir] { return QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden); };
+    const QStringList before = entries();
+    const QString path = dir.filePath(place);
+    QString message;
+    try {
+        if (kind == "pdf") writePdf(r.informeReport, path);
+        else if (kind == "rtf") writeRtf(r.informeReport, path);
+        else writeText(r.informeReport, path);
+    } catch (const clip::Exception& e) {
+        message = e.message();
+    }
+    const QString reason = missingFolder.isEmpty()
+        ? QString::fromUtf8("já existe uma pasta com esse nome")
+        : QString::fromUtf8("a pasta \"%1\" não existe").arg(QDir::toNativeSeparators(dir.filePath(missingFolder)));
+    QCOMPARE(message, QString::fromUtf8("Não foi possível gravar o arquivo \"%1\": %2.").arg(QDir::toNativeSeparators(path), reason));
+    QCOMPARE(entries(), before);
+    QVERIFY(QDir(dir.filePath(QStringLiteral("pasta.") + kind)).isEmpty());
 }
 
 void TestReportOutputs::previewRendersEveryPage()
