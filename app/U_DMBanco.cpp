@@ -3,6 +3,7 @@
 #include "common/Ambiente.h"
 #include "common/Mensagens.h"
 #include "common/U_Funcoes.h"
+#include "db/Atualizacao.h"
 #include "db/Schema.h"
 #include "platform/firebird/Codec.h"
 #include "platform/firebird/Error.h"
@@ -12,11 +13,15 @@
 #include "platform/data/Query.h"
 #include "platform/data/TableDataset.h"
 
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QProgressDialog>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <limits>
+#include <memory>
 
 TDMBanco* DMBanco = nullptr;
 
@@ -252,6 +257,7 @@ void TDMBanco::Conectar() {
         if (NomeBanco.isEmpty())
             throw fb::Error(QStringLiteral("Database name is empty"));
         DB_Clipping = fb::Attachment::connect(NomeBanco, db::kUsuarioBanco, db::kSenhaBanco);
+        AtualizarEsquema();
         Trans_Clipping.start();
     } catch (const std::exception&) {
         try {
@@ -260,6 +266,39 @@ void TDMBanco::Conectar() {
         }
         msg::Informar(QStringLiteral("Não foi possível conectar com a Base de Dados"));
         throw EFalhaConexao(QStringLiteral("Não foi possível conectar com a Base de Dados"));
+    }
+}
+
+void TDMBanco::AtualizarEsquema() {
+    // Only a long step (the first start on a big database) shows its progress.
+    std::unique_ptr<QProgressDialog> progresso;
+    QElapsedTimer relogio;
+    relogio.start();
+    const auto mostrar = [&](const QString& passo, qint64 feito, qint64 total) {
+        if (!progresso && relogio.elapsed() < 500)
+            return;
+        if (!progresso && qobject_cast<QApplication*>(QCoreApplication::instance())) {
+            progresso = std::make_unique<QProgressDialog>();
+            progresso->setWindowTitle(TituloAplicacao());
+            progresso->setCancelButton(nullptr);
+            progresso->setMinimumDuration(0);
+            progresso->setWindowModality(Qt::ApplicationModal);
+        }
+        if (!progresso)
+            return;
+        progresso->setLabelText(QStringLiteral("Atualizando a Base de Dados...\n") + passo);
+        progresso->setMaximum(int(std::min<qint64>(total, std::numeric_limits<int>::max())));
+        progresso->setValue(int(std::min<qint64>(feito, total)));
+        QCoreApplication::processEvents();
+    };
+    const QString log = CaminhoNaPasta(QStringLiteral("Atualizacao.log"));
+    try {
+        db::registrarAtualizacao(log, NomeBanco, db::atualizarBanco(DB_Clipping, mostrar));
+    } catch (const std::exception& e) {
+        // The database works as it is; the step is tried again next start.
+        db::ResultadoAtualizacao falha;
+        falha.omitidos << QStringLiteral("Atualização interrompida: ") + QString::fromUtf8(e.what());
+        db::registrarAtualizacao(log, NomeBanco, falha);
     }
 }
 

@@ -97,6 +97,9 @@ private:
     void CriarDatasetsSeguranca();
     void CriarDatasetsCadastro();
     void Conectar();
+    // Brings the database to the current schema before the session's
+    // transaction starts; what it did or left out goes to Atualizacao.log.
+    void AtualizarEsquema();
 };
 
 extern TDMBanco* DMBanco;

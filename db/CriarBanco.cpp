@@ -1,7 +1,10 @@
 // Prepares an executable folder for running on the embedded default: writes
-// BaseClipping.ini with the local database path when the file is missing and
-// creates that database from the schema when it does not exist yet.
+// BaseClipping.ini with the local database path when the file is missing,
+// creates that database from the schema when it does not exist yet, and
+// brings an existing one to the current schema.
+#include "Atualizacao.h"
 #include "Schema.h"
+#include "platform/firebird/Attachment.h"
 #include "platform/firebird/Error.h"
 
 #include <QCoreApplication>
@@ -37,7 +40,19 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (QFileInfo::exists(location)) {
-        std::printf("database %s exists\n", qPrintable(location));
+        try {
+            fb::Attachment att = fb::Attachment::connect(location, db::kUsuarioBanco, db::kSenhaBanco);
+            const db::ResultadoAtualizacao r = db::atualizarBanco(att);
+            att.detach();
+            db::registrarAtualizacao(dir.filePath(QStringLiteral("Atualizacao.log")), location, r);
+            std::printf("database %s exists, schema version %d -> %d\n", qPrintable(location), r.versaoAntes,
+                        r.versaoDepois);
+            for (const QString& l : r.aplicados + r.omitidos)
+                std::printf("  %s\n", l.toLocal8Bit().constData());
+        } catch (const fb::Error& e) {
+            std::fprintf(stderr, "%s\n", e.what());
+            return 1;
+        }
         return 0;
     }
     QDir().mkpath(QFileInfo(location).absolutePath());

@@ -1,4 +1,5 @@
 #include "Schema.h"
+#include "Atualizacao.h"
 
 #include "platform/firebird/Attachment.h"
 #include "platform/firebird/Error.h"
@@ -59,19 +60,66 @@ QStringList splitScript(const QString& script) {
 }
 
 QStringList schemaStatements() {
-    initSchemaResource();
-    QFile f(QStringLiteral(":/db/schema.sql"));
-    if (!f.open(QIODevice::ReadOnly))
-        throw fb::Error(QStringLiteral("Schema script not found in the resources"));
-    return splitScript(QString::fromUtf8(f.readAll()));
+    static const QStringList statements = [] {
+        initSchemaResource();
+        QFile f(QStringLiteral(":/db/schema.sql"));
+        if (!f.open(QIODevice::ReadOnly))
+            throw fb::Error(QStringLiteral("Schema script not found in the resources"));
+        return splitScript(QString::fromUtf8(f.readAll()));
+    }();
+    return statements;
+}
+
+namespace {
+
+// The name of the object a statement of the script adds outside the plain
+// schema; empty for a statement of the plain schema.
+QString objetoAcrescentado(const QString& sql) {
+    static const QRegularExpression acrescimo(
+        QStringLiteral("^(?:CREATE\\s+(?:(?:ASCENDING|DESCENDING)\\s+)?INDEX\\s+(\\w+)"
+                       "|ALTER\\s+TABLE\\s+\\w+\\s+ADD\\s+CONSTRAINT\\s+(\\w+)"
+                       "|CREATE\\s+TRIGGER\\s+(\\w+))"),
+        QRegularExpression::CaseInsensitiveOption);
+    const auto m = acrescimo.match(sql);
+    if (!m.hasMatch())
+        return QString();
+    for (int i = 1; i <= 3; ++i)
+        if (!m.captured(i).isEmpty())
+            return m.captured(i).toUpper();
+    return QString();
+}
+
+QString objetoCriado(const QString& sql) {
+    static const QRegularExpression criacao(QStringLiteral("^CREATE\\s+(?:PROCEDURE|VIEW)\\s+(\\w+)"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    const auto m = criacao.match(sql);
+    return m.hasMatch() ? m.captured(1).toUpper() : objetoAcrescentado(sql);
+}
+
+} // namespace
+
+QStringList esquemaBase() {
+    QStringList out;
+    for (const QString& sql : schemaStatements())
+        if (objetoAcrescentado(sql).isEmpty())
+            out << sql;
+    return out;
+}
+
+QString ddlDoObjeto(const QString& nome) {
+    for (const QString& sql : schemaStatements())
+        if (objetoCriado(sql) == nome.toUpper())
+            return sql;
+    return QString();
 }
 
 void criarBanco(const QString& path, const QString& user, const QString& password) {
-    const QStringList statements = schemaStatements();
+    const QStringList statements = esquemaBase();
     fb::Attachment att = fb::Attachment::create(path, user, password);
     try {
         for (const QString& sql : statements)
             att.executeImmediate(sql);
+        atualizarBanco(att);
     } catch (...) {
         try {
             att.dropDatabase();

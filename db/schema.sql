@@ -292,7 +292,8 @@ CREATE VIEW V_VENDEDORES (VEN_CODIGO, FUN_NOME, FUN_CODIGO, VEN_COMISSAO) AS
   INNER JOIN TB_FUNCIONARIOS F ON F.FUN_CODIGO = V.FUN_CODIGO;
 
 /* A client's agenda row is the one with the client's name (compared without
-   regard to case, blanks around it ignored); "A" updates that row, or adds
+   regard to case, blanks around it ignored; as Windows-1252 text also in a
+   database whose default character set is NONE); "A" updates that row, or adds
    one when none exists, and "I" adds a row unless one is already there, so
    a client never has two rows. A renamed client's row follows the new name
    through the trigger below, before the procedure is called with "A". */
@@ -318,7 +319,8 @@ BEGIN
     EXIT;
   CODIGO = NULL;
   SELECT FIRST 1 AGE_CODIGO FROM TB_AGENDA
-    WHERE UPPER(TRIM(AGE_NOME)) = UPPER(TRIM(:NOME))
+    WHERE UPPER(TRIM(CAST(AGE_NOME AS VARCHAR(45) CHARACTER SET WIN1252)))
+      = UPPER(TRIM(CAST(:NOME AS VARCHAR(45) CHARACTER SET WIN1252)))
     ORDER BY AGE_CODIGO
     INTO :CODIGO;
   IF (CODIGO IS NULL) THEN
@@ -339,8 +341,10 @@ END^
 CREATE TRIGGER TRG_CLIENTES_AGENDA_NOME FOR TB_CLIENTES AFTER UPDATE AS
 BEGIN
   IF (OLD.CLI_NOME IS NOT NULL AND NEW.CLI_NOME IS NOT NULL AND TRIM(NEW.CLI_NOME) <> ''
-      AND UPPER(TRIM(OLD.CLI_NOME)) <> UPPER(TRIM(NEW.CLI_NOME))) THEN
+      AND UPPER(TRIM(CAST(OLD.CLI_NOME AS VARCHAR(45) CHARACTER SET WIN1252)))
+        <> UPPER(TRIM(CAST(NEW.CLI_NOME AS VARCHAR(45) CHARACTER SET WIN1252)))) THEN
     UPDATE TB_AGENDA SET AGE_NOME = NEW.CLI_NOME
-      WHERE UPPER(TRIM(AGE_NOME)) = UPPER(TRIM(OLD.CLI_NOME));
+      WHERE UPPER(TRIM(CAST(AGE_NOME AS VARCHAR(45) CHARACTER SET WIN1252)))
+        = UPPER(TRIM(CAST(OLD.CLI_NOME AS VARCHAR(45) CHARACTER SET WIN1252)));
 END^
 SET TERM ; ^

@@ -3,12 +3,14 @@
 #include "Internal.h"
 
 #include <ibase.h>
+#include <vector>
 
 using Firebird::ThrowStatusWrapper;
 
 namespace fb {
 
-Transaction::Transaction(Attachment& attachment) : att_(&attachment) {}
+Transaction::Transaction(Attachment& attachment, int lockWaitSeconds)
+    : att_(&attachment), lockWait_(lockWaitSeconds) {}
 
 Transaction::~Transaction() {
     if (tra_) {
@@ -26,10 +28,18 @@ void Transaction::start() {
         return;
     if (!att_->raw())
         throw Error(QStringLiteral("Database not connected"));
-    static const unsigned char tpb[] = {isc_tpb_version3, isc_tpb_read_committed, isc_tpb_rec_version,
-                                        isc_tpb_nowait};
+    std::vector<unsigned char> tpb = {isc_tpb_version3, isc_tpb_read_committed, isc_tpb_rec_version};
+    if (lockWait_ > 0) {
+        tpb.push_back(isc_tpb_wait);
+        tpb.push_back(isc_tpb_lock_timeout);
+        tpb.push_back(4);
+        for (int i = 0; i < 4; ++i)
+            tpb.push_back(static_cast<unsigned char>((unsigned(lockWait_) >> (8 * i)) & 0xFF));
+    } else {
+        tpb.push_back(isc_tpb_nowait);
+    }
     tra_ = detail::call([&](ThrowStatusWrapper* st) {
-        return att_->raw()->startTransaction(st, sizeof tpb, tpb);
+        return att_->raw()->startTransaction(st, unsigned(tpb.size()), tpb.data());
     });
 }
 

@@ -8,9 +8,11 @@ class Attachment;
 
 // The one transaction style of the system: read_committed, rec_version,
 // nowait. Work becomes durable with commitRetaining(), which keeps it open.
+// A transaction given a lock wait (in seconds) waits that long for a row
+// another transaction holds instead of failing at once.
 class Transaction {
 public:
-    explicit Transaction(Attachment& attachment);
+    explicit Transaction(Attachment& attachment, int lockWaitSeconds = 0);
     ~Transaction();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
@@ -27,6 +29,7 @@ public:
 
 private:
     Attachment* att_;
+    int lockWait_;
     Firebird::ITransaction* tra_ = nullptr;
 };
 

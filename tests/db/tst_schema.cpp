@@ -123,6 +123,7 @@ void TstSchema::tablesAndColumns() {
     TempDatabase db;
     QStringList expected;
     for (const auto& t : kTables) expected << t.first;
+    expected << "TB_ESQUEMA";  // the upgrade's record of the steps done
     expected.sort();
     QCOMPARE(names(db, "select rdb$relation_name from rdb$relations where coalesce(rdb$system_flag, 0) = 0 "
                        "and rdb$view_blr is null order by 1"),

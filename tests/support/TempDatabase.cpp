@@ -1,4 +1,5 @@
 #include "TempDatabase.h"
+#include "BancoAntigo.h"
 
 #include "db/Schema.h"
 #include "platform/firebird/Statement.h"
@@ -12,20 +13,26 @@ namespace testsupport {
 namespace {
 // One schema-built template per test process; each fixture copies it, which
 // is much faster than running the DDL again.
-QString templateDatabase() {
+QString templateDatabase(TempDatabase::Modelo modelo) {
     static QTemporaryDir dir;
-    static QString path;
+    static QString paths[2];
+    QString& path = paths[modelo == TempDatabase::Modelo::Antigo ? 1 : 0];
     if (path.isEmpty()) {
         if (!dir.isValid())
             throw std::runtime_error("cannot create temporary folder");
-        path = dir.filePath(QStringLiteral("template.fdb"));
-        db::criarBanco(path);
+        if (modelo == TempDatabase::Modelo::Antigo) {
+            path = dir.filePath(QStringLiteral("antigo.fdb"));
+            criarBancoAntigo(path);
+        } else {
+            path = dir.filePath(QStringLiteral("template.fdb"));
+            db::criarBanco(path);
+        }
     }
     return path;
 }
 } // namespace
 
-TempDatabase::TempDatabase() {
+TempDatabase::TempDatabase(Modelo modelo) {
     if (!dir_.isValid())
         throw std::runtime_error("cannot create temporary folder");
     QDir d(dir_.path());
@@ -33,7 +40,7 @@ TempDatabase::TempDatabase() {
     d.mkpath(QStringLiteral("skins"));
     d.mkpath(QStringLiteral("Relatorios"));
     path_ = d.filePath(QStringLiteral("Vexildb/Clippingdb.fdb"));
-    if (!QFile::copy(templateDatabase(), path_))
+    if (!QFile::copy(templateDatabase(modelo), path_))
         throw std::runtime_error("cannot copy template database");
     QFile::setPermissions(path_, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     QFile ini(d.filePath(QStringLiteral("BaseClipping.ini")));

@@ -15,7 +15,10 @@ namespace testsupport {
 // destroyed.
 class TempDatabase {
 public:
-    TempDatabase();
+    // Atual: built by the program's own creation; Antigo: a customer's
+    // database of an older version (BancoAntigo.h), not yet upgraded.
+    enum class Modelo { Atual, Antigo };
+    explicit TempDatabase(Modelo modelo = Modelo::Atual);
     ~TempDatabase();
 
     const QString& path() const { return path_; }          // the .fdb file
