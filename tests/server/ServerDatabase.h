@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/Schema.h"
+#include "support/BancoAntigo.h"
 #include "platform/firebird/Attachment.h"
 
 #include <QDir>
@@ -13,10 +14,14 @@ namespace testsupport {
 // server's own user can write.
 class ServerDatabase {
 public:
-    ServerDatabase() : dir_(QDir::tempPath() + "/clipping-srv-XXXXXX") {
+    // antigo: a customer's database of an older version (BancoAntigo.h).
+    explicit ServerDatabase(bool antigo = false) : dir_(QDir::tempPath() + "/clipping-srv-XXXXXX") {
         QFile::setPermissions(dir_.path(), QFileDevice::Permissions(0x7777));
         path_ = dir_.filePath("Clippingdb.fdb");
-        db::criarBanco(location());
+        if (antigo)
+            criarBancoAntigo(location());
+        else
+            db::criarBanco(location());
     }
     ~ServerDatabase() {
         try {
