@@ -14,6 +14,7 @@
 #include "platform/report/PainterOutput.h"
 #include "platform/widgets/ColorEdit.h"
 #include "screens/base/U_FormBase.h"
+#include "screens/reports/U_Impressao.h"
 
 #include <QDate>
 #include <QFrame>
@@ -34,8 +35,6 @@
 namespace {
 
 const QString kMascaraData = QStringLiteral("!99/99/0099;1;_");
-const QString kNaoHaItens = QStringLiteral("Não há nenhum item no relatório!");
-const QString kSemModelo = QStringLiteral("Arquivo de relatório não encontrado!");
 
 // "prefixo'valor'" with the value's quotes doubled.
 QString filtro(const QString& prefixo, const QString& valor) {
@@ -224,8 +223,7 @@ TFrmRelatorios::TFrmRelatorios(QWidget* parent) : QDialog(parent) {
     DS_Relatorio = new dataset::DataSource(this);
     DS_Relatorio->setObjectName(QStringLiteral("DS_Relatorio"));
 
-    empresa_ = std::make_unique<report::CurrentRowPipeline>(
-        QStringLiteral("DBEmpresa"), DMBanco ? static_cast<dataset::DataSet*>(DMBanco->Q_EmpresaGravada) : nullptr);
+    empresa_ = NovoPipelineEmpresa();
 
     // Pages, their tabs hidden: the opener brings one to the front.
     auto* raiz = new QVBoxLayout(this);
@@ -268,12 +266,15 @@ TFrmRelatorios::TFrmRelatorios(QWidget* parent) : QDialog(parent) {
         return b;
     };
     SpeedButton1 = botao("SpeedButton1", QStringLiteral("Imprimir"), QStringLiteral(":/relatorios/icons/imprimir.svg"));
+    SpeedButton3 = botao("SpeedButton3", QStringLiteral("Salvar PDF"), QStringLiteral(":/relatorios/icons/pdf.svg"));
     SpeedButton2 = botao("SpeedButton2", QStringLiteral("Fechar"), QStringLiteral(":/relatorios/icons/fechar.svg"));
     h->addStretch(1);
     h->addWidget(SpeedButton1);
+    h->addWidget(SpeedButton3);
     h->addWidget(SpeedButton2);
     raiz->addWidget(painel);
     connect(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
+    connect(SpeedButton3, &QToolButton::clicked, this, [this] { SpeedButton3Click(); });
     connect(SpeedButton2, &QToolButton::clicked, this, [this] { SpeedButton2Click(); });
 
     setFixedSize(sizeHint().expandedTo(QSize(480, 0)));
@@ -541,10 +542,10 @@ void TFrmRelatorios::Q_RelPedidosCalcFields(dataset::DataSet& ds) {
 // ---------------------------------------------------------------------------
 // Printing
 
-void TFrmRelatorios::Imprimir() {
+bool TFrmRelatorios::PrepararRelatorio() {
     QWidget* pagina = PaginaAtual();
     dataset::Query* q = ConsultaDaPagina(pagina);
-    if (!q) return;
+    if (!q) return false;
     q->Close();
     q->SQL.Clear();
     QString modelo;
@@ -562,33 +563,37 @@ void TFrmRelatorios::Imprimir() {
         modelo = QStringLiteral("RP_Pedidos.rtm");
     }
     q->Open();
-    if (q->IsEmpty()) {
-        msg::Informar(kNaoHaItens);
-        return;
-    }
-    DS_Relatorio->SetDataSet(q);
     const QString arquivo = CaminhoNaPasta(QStringLiteral("Relatorios/") + modelo);
-    if (!report::templateExists(arquivo)) {
-        msg::Informar(kSemModelo);
-        return;
-    }
-    if (DMBanco)
-        DMBanco->AbrirEmpresaGravada();
-    Relatorio.loadTemplate(arquivo);
-    Relatorio.recolour(EdColor->color());
+    if (!ProntoParaImprimir(*q, arquivo))
+        return false;
+    DS_Relatorio->SetDataSet(q);
+    CarregarModelo(Relatorio, arquivo, EdColor->color());
     Relatorio.removePipeline(QStringLiteral("Base"));  // before the old one goes
     base_ = std::make_unique<report::DataSetPipeline>(QStringLiteral("Base"), q);
     Relatorio.addPipeline(base_.get());
     Relatorio.addPipeline(empresa_.get());
-    if (Visualizar) Visualizar(Relatorio, this);
+    return true;
 }
 
-void TFrmRelatorios::SpeedButton1Click() {
+void TFrmRelatorios::Imprimir() {
+    if (PrepararRelatorio() && Visualizar) Visualizar(Relatorio, this);
+}
+
+void TFrmRelatorios::GerarPdf() {
+    if (PrepararRelatorio())
+        SalvarPdf(this, Relatorio, PageControl1->tabText(PageControl1->indexOf(PaginaAtual())) + QStringLiteral(".pdf"));
+}
+
+void TFrmRelatorios::executar(QObject* botao, void (TFrmRelatorios::*acao)()) {
     try {
-        Imprimir();
+        (this->*acao)();
     } catch (const std::exception& e) {
-        TratarExcecao(SpeedButton1, e);
+        TratarExcecao(botao, e);
     }
 }
+
+void TFrmRelatorios::SpeedButton1Click() { executar(SpeedButton1, &TFrmRelatorios::Imprimir); }
+
+void TFrmRelatorios::SpeedButton3Click() { executar(SpeedButton3, &TFrmRelatorios::GerarPdf); }
 
 void TFrmRelatorios::SpeedButton2Click() { close(); }

@@ -115,6 +115,7 @@ public:
     TRadioGroup* RadioGroup1;
     // Bottom panel.
     QToolButton* SpeedButton1;  // Imprimir
+    QToolButton* SpeedButton3;  // Salvar PDF
     QToolButton* SpeedButton2;  // Fechar
 
     // The report and its two pipelines: Base over DS_Relatorio's dataset,
@@ -134,6 +135,8 @@ public:
     // filters, opens it and previews its template. The caller handles
     // errors (a period that is not a date raises a conversion error).
     void Imprimir();
+    // "Salvar PDF": the same list, written to the PDF file the user names.
+    void GerarPdf();
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -144,6 +147,14 @@ private:
     void FormClose();
     void SpeedButton1Click();
     void SpeedButton2Click();
+    void SpeedButton3Click();
+    // Imprimir and GerarPdf up to the run: the statement, the rows, the
+    // template in the ink colour and the pipelines; false when there is
+    // nothing to print (after the message).
+    bool PrepararRelatorio();
+    // Runs a button's action; an error goes to the error handler under the
+    // button's name.
+    void executar(QObject* botao, void (TFrmRelatorios::*acao)());
     void Q_RelLancamentosCalcFields(dataset::DataSet& ds);
     void Q_RelPedidosCalcFields(dataset::DataSet& ds);
 

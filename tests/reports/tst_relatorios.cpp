@@ -1,5 +1,6 @@
 #include "EmpresaDigitada.h"
 #include "Sessao.h"
+#include "TextoPdf.h"
 
 #include "app/U_DMBanco.h"
 #include "common/Mensagens.h"
@@ -17,6 +18,8 @@
 #include <QBuffer>
 #include <QComboBox>
 #include <QDate>
+#include <QDir>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGroupBox>
 #include <QImage>
@@ -103,6 +106,8 @@ private slots:
     void semModelo();
     void filtroPermaneceEntreImpressoes();
     void previa();
+    void salvarPdf_data();
+    void salvarPdf();
     void telaCabe_data();
     void telaCabe();
 
@@ -768,6 +773,72 @@ void TstRelatorios::previa() {
     imprimir();  // a second print over a new pipeline
     QCOMPARE(paginas, 2);
     QCOMPARE(roteiro_->textos(), QStringList{});
+}
+
+void TstRelatorios::salvarPdf_data() {
+    QTest::addColumn<QString>("pagina");
+    QTest::addColumn<bool>("semLinhas");  // a period with no entries
+    QTest::addColumn<QString>("resposta");  // typed in the dialog, under the folder
+    QTest::addColumn<QString>("sugerido");
+    QTest::addColumn<QString>("gravado");
+    QTest::addColumn<QStringList>("presentes");
+    QTest::addColumn<QString>("ausente");
+    QTest::addColumn<QString>("mensagem");  // %1: the folder
+    QTest::newRow("clientes") << "TabClientes" << false << "clientes.pdf" << "Clientes.pdf" << "clientes.pdf"
+                              << QStringList{"Alfa Ltda", "Beta SA", "Épsilon"} << "Cliente Zero" << "";
+    QTest::newRow("emissoras, sem extensão") << "TabEmissoras" << false << "emissoras" << "Emissoras.pdf" << "emissoras.pdf"
+                                             << QStringList{"Rádio Alfa", "TV Beta"} << "Emissora Zero" << "";
+    QTest::newRow("lançamentos") << "TabLancamentos" << false << "lançamentos.pdf" << "Lançamentos.pdf" << "lançamentos.pdf"
+                                 << QStringList{"Abertura da feira", "Chuva no litoral"} << "Antes do período" << "";
+    QTest::newRow("pedidos") << "TabPedidos" << false << "pedidos.pdf" << "Pedidos.pdf" << "pedidos.pdf"
+                             << QStringList{"Alfa Ltda", "Beta SA"} << "Gama" << "";
+    QTest::newRow("pasta inexistente")
+        << "TabClientes" << false << "falta/clientes.pdf" << "Clientes.pdf" << "" << QStringList{} << ""
+        << QString::fromUtf8("Não foi possível gravar o arquivo \"%1/falta/clientes.pdf\": a pasta \"%1/falta\" não existe.");
+    QTest::newRow("sem linhas") << "TabLancamentos" << true << "lancamentos.pdf" << "" << "" << QStringList{} << ""
+                                << kNaoHa;
+}
+
+// "Salvar PDF" runs the list showing as "Imprimir" does and writes it to
+// the file the dialog names, offered under the list's name.
+void TstRelatorios::salvarPdf() {
+    QFETCH(QString, pagina);
+    QFETCH(bool, semLinhas);
+    QFETCH(QString, resposta);
+    QFETCH(QString, sugerido);
+    QFETCH(QString, gravado);
+    QFETCH(QStringList, presentes);
+    QFETCH(QString, ausente);
+    QFETCH(QString, mensagem);
+    if (!TemPdftotext())
+        QSKIP("pdftotext not found: install poppler-utils");
+    TFrmRelatorios* t = abrir(qPrintable(pagina));
+    const QString de = semLinhas ? "01/01/2000" : "05/03/2008", ate = semLinhas ? "02/01/2000" : "10/03/2008";
+    t->MEDataInicio->setText(de);
+    t->MEDataFim->setText(ate);
+    t->MEDataInicioPed->setText(de);
+    t->MEDataFimPed->setText(ate);
+    const QString pasta = s_->db.folder();
+    roteiro_->responderArquivo(pasta + "/" + resposta);
+    QCOMPARE(t->SpeedButton3->text(), QStringLiteral("Salvar PDF"));
+    t->SpeedButton3->click();
+    QCOMPARE(roteiro_->textos(), mensagem.isEmpty() ? QStringList() : QStringList{QString(mensagem).replace("%1", pasta)});
+    QCOMPARE(visor_->vezes, 0);
+    QVERIFY(t->isVisible());
+    if (sugerido.isEmpty()) {
+        QVERIFY(roteiro_->dialogos().isEmpty());
+    } else {
+        QCOMPARE(roteiro_->dialogos().size(), 1);
+        QVERIFY(roteiro_->dialogos().first().pasta.endsWith("/" + sugerido));
+    }
+    QCOMPARE(QDir(pasta).entryList({"*.pdf", resposta}, QDir::Files), gravado.isEmpty() ? QStringList() : QStringList{gravado});
+    QVERIFY(!QFileInfo::exists(pasta + "/falta"));
+    if (gravado.isEmpty())
+        return;
+    const QString texto = TextoDoPdf(pasta + "/" + gravado);
+    for (const QString& p : presentes)
+        QVERIFY2(texto.contains(p), qPrintable(p));
+    QVERIFY(!texto.contains(ausente));
 }
 
 void TstRelatorios::telaCabe_data() {
