@@ -6,7 +6,6 @@
 #include "platform/data/widgets/DBControls.h"
 #include "platform/data/widgets/DBGrid.h"
 
-#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -18,18 +17,8 @@
 
 namespace {
 
-const QStringList kEstados = {"AC", "AL", "AM", "AP", "BA", "CE", "DF", "ES", "GO", "MA", "MG", "MS", "MT", "PA",
-                              "PB", "PE", "PI", "PR", "RJ", "RN", "RO", "RR", "RS", "SC", "SE", "SP", "TO"};
-
 // Column searched by each item of "Localizar por: ".
-const char* const kColunasBusca[] = {"Age_Nome", "Age_Cidade", "Age_Telefone", "Age_Celular"};
-
-QStringList Numeros(int ate) {
-    QStringList l;
-    for (int i = 1; i <= ate; ++i)
-        l << QString::number(i);
-    return l;
-}
+const QStringList kColunasBusca = {"Age_Nome", "Age_Cidade", "Age_Telefone", "Age_Celular"};
 
 } // namespace
 
@@ -41,22 +30,13 @@ TFrmAgenda::TFrmAgenda(QWidget* parent) : TFrmBaseFilha(parent) {
 
     auto edit = [this](const char* nome, const char* campo, int caracteres,
                        dataset::CharCase caixa = dataset::CharCase::Normal) {
-        auto* e = new dataset::DBEdit(PFundo);
-        e->setObjectName(QLatin1String(nome));
-        e->SetDataSource(DataSource1);
-        e->SetDataField(QLatin1String(campo));
-        e->SetCharCase(caixa);
+        dataset::DBEdit* e = CampoTexto(PFundo, nome, campo, 0, caixa);
         if (caracteres > 0)
             LarguraEmCaracteres(e, caracteres);
         return e;
     };
     auto lista = [this](QWidget* pai, const char* nome, const char* campo, const QStringList& itens) {
-        auto* c = new dataset::DBComboBox(pai);
-        c->setObjectName(QLatin1String(nome));
-        c->SetStyle(dataset::DBComboBox::DropDownList);
-        c->SetItems(itens);
-        c->SetDataSource(DataSource1);
-        c->SetDataField(QLatin1String(campo));
+        dataset::DBComboBox* c = CampoLista(pai, nome, campo, itens, 0);
         c->setMaxVisibleItems(12);
         c->installEventFilter(this);
         LarguraEmCaracteres(c, 5);
@@ -71,7 +51,7 @@ TFrmAgenda::TFrmAgenda(QWidget* parent) : TFrmBaseFilha(parent) {
     DBEdit2 = edit("DBEdit2", "AGE_ENDERECO", 0);
     DBEdit3 = edit("DBEdit3", "AGE_BAIRRO", 22);
     DBEdit4 = edit("DBEdit4", "AGE_CIDADE", 30);
-    DBComboBox1 = lista(PFundo, "DBComboBox1", "AGE_UF", kEstados);
+    DBComboBox1 = lista(PFundo, "DBComboBox1", "AGE_UF", SiglasEstados());
     DBEdit5 = edit("DBEdit5", "AGE_CEP", 11);
     DBEdit9 = edit("DBEdit9", "AGE_TELEFONE", 20);
     DBEdit6 = edit("DBEdit6", "AGE_FAX", 20);
@@ -85,8 +65,8 @@ TFrmAgenda::TFrmAgenda(QWidget* parent) : TFrmBaseFilha(parent) {
     GBAniversario->setObjectName(QStringLiteral("GBAniversario"));
     auto* ga = new QHBoxLayout(GBAniversario);
     ga->setContentsMargins(8, 2, 8, 4);
-    DBComboBox3 = lista(GBAniversario, "DBComboBox3", "AGE_DIAANIVERSARIO", Numeros(31));
-    DBComboBox4 = lista(GBAniversario, "DBComboBox4", "AGE_MESANIVERSARIO", Numeros(12));
+    DBComboBox3 = lista(GBAniversario, "DBComboBox3", "AGE_DIAANIVERSARIO", ListaDeNumeros(1, 31));
+    DBComboBox4 = lista(GBAniversario, "DBComboBox4", "AGE_MESANIVERSARIO", ListaDeNumeros(1, 12));
     for (auto [rotulo, caixa] : {std::pair{"Dia:", DBComboBox3}, std::pair{"Mês:", DBComboBox4}}) {
         auto* l = new QLabel(QString::fromUtf8(rotulo), GBAniversario);
         l->setBuddy(caixa);
@@ -127,7 +107,7 @@ TFrmAgenda::TFrmAgenda(QWidget* parent) : TFrmBaseFilha(parent) {
     DBMemo1->setFixedHeight(52);
     // Tab moves on, as from every other box.
     DBMemo1->setTabChangesFocus(true);
-    DBMemo1->installEventFilter(this);
+    PerguntarGravarAoSair(DBMemo1);
     auto* rotuloObs = new QLabel(QStringLiteral("Observação:"), PFundo);
     rotuloObs->setAlignment(Qt::AlignRight | Qt::AlignTop);
     rotuloObs->setBuddy(DBMemo1);
@@ -203,24 +183,13 @@ void TFrmAgenda::EdPesquisaChange() {
     dataset::Query* q = agenda();
     if (!q)
         return;
-    int opcao = RGLocalizar->ItemIndex();
-    if (opcao < 0 || opcao >= int(std::size(kColunasBusca)))
-        opcao = 0;
-    q->Close();
-    q->SQL.Clear();
-    q->SQL.Add(QStringLiteral("Select * from tb_Agenda where "));
-    q->SQL.Add(CondicaoLike(QLatin1String(kColunasBusca[opcao]), EdPesquisa->text()));
-    q->Open();
+    ReabrirPesquisa(*q, QStringLiteral("Select * from tb_Agenda where "), kColunasBusca, RGLocalizar->ItemIndex(),
+                    EdPesquisa->text());
 }
 
 bool TFrmAgenda::eventFilter(QObject* o, QEvent* e) {
     dataset::DataSet* ds = DataSetPrincipal();
-    if (e->type() == QEvent::FocusOut && o == DBMemo1) {
-        const Qt::FocusReason motivo = static_cast<QFocusEvent*>(e)->reason();
-        if (motivo != Qt::ActiveWindowFocusReason && motivo != Qt::PopupFocusReason && ds && ds->IsEditing())
-            // Let the memo write its text first, then ask.
-            QMetaObject::invokeMethod(this, [this] { ConfirmarGravacao(); }, Qt::QueuedConnection);
-    } else if (e->type() == QEvent::KeyPress && ds && ds->IsEditing() &&
+    if (e->type() == QEvent::KeyPress && ds && ds->IsEditing() &&
                (o == DBComboBox1 || o == DBComboBox3 || o == DBComboBox4)) {
         // Delete or Backspace empties a drop-down list's field.
         const int tecla = static_cast<QKeyEvent*>(e)->key();

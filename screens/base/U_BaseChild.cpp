@@ -5,16 +5,20 @@
 #include "common/U_Funcoes.h"
 #include "platform/core/Exception.h"
 #include "platform/data/DataSource.h"
+#include "platform/data/Query.h"
+#include "platform/data/widgets/DBGrid.h"
 #include "platform/firebird/Transaction.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFocusEvent>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -56,8 +60,7 @@ void AplicarEConfirmar(dataset::DataSet& ds) {
 
 QLabel* AdicionarCampo(QGridLayout* grade, int linha, int coluna, const QString& rotulo, QWidget* campo,
                        int colunas) {
-    auto* l = new QLabel(rotulo, grade->parentWidget());
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QLabel* l = RotuloCampo(rotulo, grade->parentWidget());
     l->setBuddy(campo);
     grade->addWidget(l, linha, coluna);
     grade->addWidget(campo, linha, coluna + 1, 1, colunas);
@@ -67,6 +70,39 @@ QLabel* AdicionarCampo(QGridLayout* grade, int linha, int coluna, const QString&
 void LarguraEmCaracteres(QWidget* w, int n) {
     const QFontMetrics fm(w->font());
     w->setFixedWidth(fm.averageCharWidth() * n + 16);
+}
+
+QLabel* RotuloCampo(const QString& texto, QWidget* pai) {
+    auto* l = new QLabel(texto, pai);
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return l;
+}
+
+const QStringList& SiglasEstados() {
+    static const QStringList siglas = {"AC", "AL", "AM", "AP", "BA", "CE", "DF", "ES", "GO", "MA", "MG", "MS", "MT",
+                                       "PA", "PB", "PE", "PI", "PR", "RJ", "RN", "RO", "RR", "RS", "SC", "SE", "SP",
+                                       "TO"};
+    return siglas;
+}
+
+QStringList ListaDeNumeros(int de, int ate) {
+    QStringList l;
+    for (int i = de; i <= ate; ++i)
+        l << QString::number(i);
+    return l;
+}
+
+void ReabrirPesquisa(dataset::Query& q, const QString& selecao, const QStringList& colunas, int opcao,
+                     const QString& texto, const QString& ordem) {
+    if (opcao < 0 || opcao >= colunas.size())
+        opcao = 0;
+    q.Close();
+    q.SQL.Clear();
+    q.SQL.Add(selecao);
+    q.SQL.Add(CondicaoLike(colunas.value(opcao), texto));
+    if (!ordem.isEmpty())
+        q.SQL.Add(ordem);
+    q.Open();
 }
 
 // ---------------------------------------------------------------------------
@@ -274,6 +310,98 @@ void TFrmBaseFilha::FocoAposAcao(QAbstractButton* botao) {
 void TFrmBaseFilha::ExigirDireito(const QString& campo) {
     if (!VerificarDireito(Tag(), campo))
         clip::Abort();
+}
+
+dataset::DBEdit* TFrmBaseFilha::CampoTexto(QWidget* pai, const char* nome, const char* campo, int largura,
+                                           dataset::CharCase caixa) {
+    auto* e = new dataset::DBEdit(pai);
+    e->setObjectName(QLatin1String(nome));
+    e->SetDataSource(DataSource1);
+    e->SetDataField(QLatin1String(campo));
+    e->SetCharCase(caixa);
+    if (largura > 0)
+        e->setFixedWidth(largura);
+    return e;
+}
+
+dataset::DBComboBox* TFrmBaseFilha::CampoLista(QWidget* pai, const char* nome, const char* campo,
+                                               const QStringList& itens, int largura) {
+    auto* c = new dataset::DBComboBox(pai);
+    c->setObjectName(QLatin1String(nome));
+    c->SetStyle(dataset::DBComboBox::DropDownList);
+    c->SetItems(itens);
+    c->SetDataSource(DataSource1);
+    c->SetDataField(QLatin1String(campo));
+    if (largura > 0)
+        c->setFixedWidth(largura);
+    return c;
+}
+
+QPushButton* TFrmBaseFilha::CriarConfirmar(QWidget* pai, QLineEdit* pesquisa, dataset::DBGrid* grade) {
+    auto* b = new QPushButton(QStringLiteral("&Confirmar"), pai);
+    b->setObjectName(QStringLiteral("SBConfirmar"));
+    b->setMinimumWidth(82);
+    b->setDefault(true);
+    b->setVisible(false);
+    setTabOrder(pesquisa, b);
+    grade->OnDblClick = [b](dataset::DBGrid&) {
+        if (!b->isHidden())
+            b->click();
+    };
+    return b;
+}
+
+bool TFrmBaseFilha::MostrarConfirmar(QPushButton* confirmar, QLineEdit* pesquisa) {
+    if (ChamadaExterna != 1 || !confirmar->isHidden())
+        return false;
+    confirmar->setVisible(true);
+    pesquisa->setFixedWidth(pesquisa->width() - 88);
+    return true;
+}
+
+namespace {
+
+// Runs aoSair when the box it watches loses the focus to another control of
+// the same window.
+class SaidaDoCampo : public QObject {
+public:
+    SaidaDoCampo(QWidget* campo, std::function<void()> aoSair) : QObject(campo), aoSair_(std::move(aoSair)) {
+        campo->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::FocusOut) {
+            const Qt::FocusReason motivo = static_cast<QFocusEvent*>(e)->reason();
+            if (motivo != Qt::ActiveWindowFocusReason && motivo != Qt::PopupFocusReason)
+                aoSair_();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> aoSair_;
+};
+
+} // namespace
+
+void TFrmBaseFilha::PerguntarGravarAoSair(QWidget* campo) {
+    new SaidaDoCampo(campo, [this] {
+        dataset::DataSet* ds = DataSetEditado();
+        if (ds && ds->IsEditing())
+            // The box writes its text first; a save or cancel meanwhile
+            // (F3, F4, the tool bar) leaves nothing to ask about.
+            QMetaObject::invokeMethod(this, [this] { ConfirmarGravacao(); }, Qt::QueuedConnection);
+    });
+}
+
+bool TFrmBaseFilha::ConfirmarEscolha() {
+    try {
+        return ResolverAlteracoes();
+    } catch (const std::exception& e) {
+        TratarExcecao(this, e);
+        return false;
+    }
 }
 
 void TFrmBaseFilha::SBExcluirClick() {

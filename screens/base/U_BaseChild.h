@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/data/widgets/DBControls.h"
 #include "platform/data/widgets/DBSpeedButton.h"
 #include "screens/base/U_FormBase.h"
 
@@ -10,8 +11,9 @@
 class QAbstractButton;
 class QGridLayout;
 class QLabel;
+class QPushButton;
 class QToolButton;
-namespace dataset { class DataSet; }
+namespace dataset { class DataSet; class DBGrid; class Query; }
 
 // ---------------------------------------------------------------------------
 // Rights checks of the register screens
@@ -41,6 +43,18 @@ QLabel* AdicionarCampo(QGridLayout* grade, int linha, int coluna, const QString&
                        int colunas = 1);
 // Sizes w to hold about n average characters of its font.
 void LarguraEmCaracteres(QWidget* w, int n);
+// A field's label: the text right-aligned, to stand left of its box.
+QLabel* RotuloCampo(const QString& texto, QWidget* pai);
+// The abbreviations of the Brazilian states, for the "UF" lists.
+const QStringList& SiglasEstados();
+// The whole numbers de to ate as texts, for the day and month lists.
+QStringList ListaDeNumeros(int de, int ate);
+
+// Reopens q on a search as it is typed: the line selecao, then the
+// containment condition (CondicaoLike) of colunas[opcao] on texto, the first
+// column for an option out of range, then the line ordem when given.
+void ReabrirPesquisa(dataset::Query& q, const QString& selecao, const QStringList& colunas, int opcao,
+                     const QString& texto, const QString& ordem = QString());
 
 // ---------------------------------------------------------------------------
 // How a tool bar button's operation ended, told to its after-action.
@@ -150,6 +164,32 @@ protected:
     // Checks the right through VerificarDireito with the screen's tag;
     // aborts silently when refused (the message has been shown).
     void ExigirDireito(const QString& campo);
+
+    // Field boxes bound to DataSource1 and named nome: a text box of campo,
+    // largura pixels wide (0: as the layout makes it), and a drop-down list
+    // of itens that takes no other text.
+    dataset::DBEdit* CampoTexto(QWidget* pai, const char* nome, const char* campo, int largura = 0,
+                                dataset::CharCase caixa = dataset::CharCase::Normal);
+    dataset::DBComboBox* CampoLista(QWidget* pai, const char* nome, const char* campo, const QStringList& itens,
+                                    int largura = 60);
+
+    // Picker mode, for a register that another screen opens with
+    // ChamadaExterna 1 to choose a record. CriarConfirmar makes the button
+    // "&Confirmar" (SBConfirmar), hidden and the default button, next after
+    // the search box pesquisa in the tab order; a double-click on grade
+    // presses it while it is shown. MostrarConfirmar,
+    // from the show step, shows it in a picker, narrowing the search box by
+    // its room; true when it did so now. ConfirmarEscolha is the first step of its press: a record
+    // being typed is saved or dropped, as on closing; false when the picker
+    // stays open (Cancel, a refused save, an error shown by the handler).
+    QPushButton* CriarConfirmar(QWidget* pai, QLineEdit* pesquisa, dataset::DBGrid* grade);
+    bool MostrarConfirmar(QPushButton* confirmar, QLineEdit* pesquisa);
+    bool ConfirmarEscolha();
+
+    // Leaving campo (the memo that ends a record) asks "Gravar?" through
+    // ConfirmarGravacao while the record is being edited, once the box has
+    // written its text; a switch to another window or a pop-up is no leaving.
+    void PerguntarGravarAoSair(QWidget* campo);
 
     // F2-F6 after the base's key-down rule.
     bool FormKeyDown(QKeyEvent* e) override;

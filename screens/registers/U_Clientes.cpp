@@ -10,8 +10,6 @@
 #include "platform/data/widgets/DBGrid.h"
 
 #include <QCloseEvent>
-#include <QButtonGroup>
-#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -19,7 +17,6 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -32,20 +29,11 @@ const char* const kColunas[] = {
     "CLI_CEP", "CLI_OBS", "CLI_VIGENCIACONTRATO", "CLI_ENDERECOENTREGA", "CLI_BAIRROENTREGA",
     "CLI_CIDADEENTREGA", "CLI_ESTADOENTREGA", "CLI_CEPENTREGA", "CLI_COMPLEMENTOENTREGA"};
 
-const QStringList kEstados = {"AC", "AL", "AM", "AP", "BA", "CE", "DF", "ES", "GO", "MA", "MG", "MS", "MT", "PA",
-                              "PB", "PE", "PI", "PR", "RJ", "RN", "RO", "RR", "RS", "SC", "SE", "SP", "TO"};
-
 const QString kMascaraCnpj = QStringLiteral("99.999.999/9999-99;1;_");
 const QString kMascaraCpf = QStringLiteral("999.999.999-99;1;_");
 
-// One condition prefix column per option of "Localizar por: ".
-const char* const kColunasBusca[] = {"Cli_Nome", "Cli_RazaoSocial", "Cli_Cidade", "Cli_Fone", "Cli_CGCCPF"};
-
-QLabel* Rotulo(const QString& texto, QWidget* pai) {
-    auto* l = new QLabel(texto, pai);
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return l;
-}
+// The column searched by each option of "Localizar por: ".
+const QStringList kColunasBusca = {"Cli_Nome", "Cli_RazaoSocial", "Cli_Cidade", "Cli_Fone", "Cli_CGCCPF"};
 
 } // namespace
 
@@ -104,37 +92,16 @@ TFrmClientes::TFrmClientes(QWidget* parent) : TFrmBaseFilha(parent) {
     PageControl1->addTab(tab1, QStringLiteral("Dados Principais"));
     PageControl1->addTab(tab2, QStringLiteral("Dados Adicionais"));
 
-    auto edit = [this](QWidget* pai, const char* nome, const char* campo, int largura,
-                       dataset::CharCase caixa = dataset::CharCase::Normal) {
-        auto* e = new dataset::DBEdit(pai);
-        e->setObjectName(QLatin1String(nome));
-        e->SetDataSource(DataSource1);
-        e->SetDataField(QLatin1String(campo));
-        e->SetCharCase(caixa);
-        if (largura > 0)
-            e->setFixedWidth(largura);
-        return e;
-    };
-    auto estados = [this](QWidget* pai, const char* nome, const char* campo) {
-        auto* c = new dataset::DBComboBox(pai);
-        c->setObjectName(QLatin1String(nome));
-        c->SetStyle(dataset::DBComboBox::DropDownList);
-        c->SetItems(kEstados);
-        c->SetDataSource(DataSource1);
-        c->SetDataField(QLatin1String(campo));
-        c->setFixedWidth(60);
-        return c;
-    };
     using dataset::CharCase;
 
     auto* g1 = new QGridLayout(tab1);
-    DBCliente = edit(tab1, "DBCliente", "CLI_NOME", 0, CharCase::Upper);
-    DBRazao = edit(tab1, "DBRazao", "CLI_RAZAOSOCIAL", 0, CharCase::Upper);
-    DBEndereco = edit(tab1, "DBEndereco", "CLI_ENDERECO", 0);
-    DBBairro = edit(tab1, "DBBairro", "CLI_BAIRRO", 170);
-    DBCep = edit(tab1, "DBCep", "CLI_CEP", 90);
-    DBCidade = edit(tab1, "DBCidade", "CLI_CIDADE", 200, CharCase::Upper);
-    DBComboBox1 = estados(tab1, "DBComboBox1", "CLI_ESTADO");
+    DBCliente = CampoTexto(tab1, "DBCliente", "CLI_NOME", 0, CharCase::Upper);
+    DBRazao = CampoTexto(tab1, "DBRazao", "CLI_RAZAOSOCIAL", 0, CharCase::Upper);
+    DBEndereco = CampoTexto(tab1, "DBEndereco", "CLI_ENDERECO", 0);
+    DBBairro = CampoTexto(tab1, "DBBairro", "CLI_BAIRRO", 170);
+    DBCep = CampoTexto(tab1, "DBCep", "CLI_CEP", 90);
+    DBCidade = CampoTexto(tab1, "DBCidade", "CLI_CIDADE", 200, CharCase::Upper);
+    DBComboBox1 = CampoLista(tab1, "DBComboBox1", "CLI_ESTADO", SiglasEstados());
     RGPessoa = new dataset::DBRadioGroup(tab1);
     RGPessoa->setObjectName(QStringLiteral("RGPessoa"));
     RGPessoa->setTitle(QStringLiteral("Pessoa"));
@@ -143,69 +110,69 @@ TFrmClientes::TFrmClientes(QWidget* parent) : TFrmBaseFilha(parent) {
     RGPessoa->SetDataSource(DataSource1);
     RGPessoa->SetDataField(QStringLiteral("CLI_PESSOA"));
     RGPessoa->OnExit = [this](dataset::DBRadioGroup&) { RGPessoaExit(); };
-    DBCPF = edit(tab1, "DBCPF", "CLI_CGCCPF", 150);
-    DBInscricao = edit(tab1, "DBInscricao", "CLI_INSCRICAO", 130);
-    DBFone = edit(tab1, "DBFone", "CLI_FONE", 150);
-    DBFax = edit(tab1, "DBFax", "CLI_FAX", 150);
-    DBCelular = edit(tab1, "DBCelular", "CLI_CELULAR", 150);
-    DBEmail = edit(tab1, "DBEmail", "CLI_EMAIL", 0, CharCase::Lower);
+    DBCPF = CampoTexto(tab1, "DBCPF", "CLI_CGCCPF", 150);
+    DBInscricao = CampoTexto(tab1, "DBInscricao", "CLI_INSCRICAO", 130);
+    DBFone = CampoTexto(tab1, "DBFone", "CLI_FONE", 150);
+    DBFax = CampoTexto(tab1, "DBFax", "CLI_FAX", 150);
+    DBCelular = CampoTexto(tab1, "DBCelular", "CLI_CELULAR", 150);
+    DBEmail = CampoTexto(tab1, "DBEmail", "CLI_EMAIL", 0, CharCase::Lower);
     // Three label and box pairs a row, so both pages fit a 768-line screen.
-    g1->addWidget(Rotulo(QStringLiteral("Nome:"), tab1), 0, 0);
+    g1->addWidget(RotuloCampo(QStringLiteral("Nome:"), tab1), 0, 0);
     g1->addWidget(DBCliente, 0, 1, 1, 5);
-    g1->addWidget(Rotulo(QStringLiteral("Razão Social:"), tab1), 1, 0);
+    g1->addWidget(RotuloCampo(QStringLiteral("Razão Social:"), tab1), 1, 0);
     g1->addWidget(DBRazao, 1, 1, 1, 5);
-    g1->addWidget(Rotulo(QStringLiteral("Endereço:"), tab1), 2, 0);
+    g1->addWidget(RotuloCampo(QStringLiteral("Endereço:"), tab1), 2, 0);
     g1->addWidget(DBEndereco, 2, 1, 1, 3);
-    g1->addWidget(Rotulo(QStringLiteral("Bairro:"), tab1), 2, 4);
+    g1->addWidget(RotuloCampo(QStringLiteral("Bairro:"), tab1), 2, 4);
     g1->addWidget(DBBairro, 2, 5, Qt::AlignLeft);
-    g1->addWidget(Rotulo(QStringLiteral("Cidade:"), tab1), 3, 0);
+    g1->addWidget(RotuloCampo(QStringLiteral("Cidade:"), tab1), 3, 0);
     g1->addWidget(DBCidade, 3, 1, Qt::AlignLeft);
-    g1->addWidget(Rotulo(QStringLiteral("UF:"), tab1), 3, 2);
+    g1->addWidget(RotuloCampo(QStringLiteral("UF:"), tab1), 3, 2);
     g1->addWidget(DBComboBox1, 3, 3, Qt::AlignLeft);
-    g1->addWidget(Rotulo(QStringLiteral("CEP:"), tab1), 3, 4);
+    g1->addWidget(RotuloCampo(QStringLiteral("CEP:"), tab1), 3, 4);
     g1->addWidget(DBCep, 3, 5, Qt::AlignLeft);
     g1->addWidget(RGPessoa, 4, 1, Qt::AlignLeft);
-    g1->addWidget(Rotulo(QStringLiteral("CPF/CNPJ:"), tab1), 4, 2);
+    g1->addWidget(RotuloCampo(QStringLiteral("CPF/CNPJ:"), tab1), 4, 2);
     g1->addWidget(DBCPF, 4, 3, Qt::AlignLeft);
-    g1->addWidget(Rotulo(QStringLiteral("RG/IE:"), tab1), 4, 4);
+    g1->addWidget(RotuloCampo(QStringLiteral("RG/IE:"), tab1), 4, 4);
     g1->addWidget(DBInscricao, 4, 5, Qt::AlignLeft);
-    g1->addWidget(Rotulo(QStringLiteral("Fone:"), tab1), 5, 0);
+    g1->addWidget(RotuloCampo(QStringLiteral("Fone:"), tab1), 5, 0);
     g1->addWidget(DBFone, 5, 1, Qt::AlignLeft);
-    g1->addWidget(Rotulo(QStringLiteral("Fax:"), tab1), 5, 2);
+    g1->addWidget(RotuloCampo(QStringLiteral("Fax:"), tab1), 5, 2);
     g1->addWidget(DBFax, 5, 3, Qt::AlignLeft);
-    g1->addWidget(Rotulo(QStringLiteral("Celular:"), tab1), 5, 4);
+    g1->addWidget(RotuloCampo(QStringLiteral("Celular:"), tab1), 5, 4);
     g1->addWidget(DBCelular, 5, 5, Qt::AlignLeft);
-    g1->addWidget(Rotulo(QStringLiteral("E-Mail:"), tab1), 6, 0);
+    g1->addWidget(RotuloCampo(QStringLiteral("E-Mail:"), tab1), 6, 0);
     g1->addWidget(DBEmail, 6, 1, 1, 5);
     g1->setColumnStretch(5, 1);
     g1->setRowStretch(7, 1);
 
     auto* g2 = new QGridLayout(tab2);
-    DBVigencia = edit(tab2, "DBVigencia", "CLI_VIGENCIACONTRATO", 90);
-    DBClienteDesde = edit(tab2, "DBClienteDesde", "CLI_CLIENTEDESDE", 90);
-    DBValor = edit(tab2, "DBValor", "CLI_VALOR", 110);
-    DBWeb = edit(tab2, "DBWeb", "CLI_WEB", 0, CharCase::Lower);
+    DBVigencia = CampoTexto(tab2, "DBVigencia", "CLI_VIGENCIACONTRATO", 90);
+    DBClienteDesde = CampoTexto(tab2, "DBClienteDesde", "CLI_CLIENTEDESDE", 90);
+    DBValor = CampoTexto(tab2, "DBValor", "CLI_VALOR", 110);
+    DBWeb = CampoTexto(tab2, "DBWeb", "CLI_WEB", 0, CharCase::Lower);
     int r = 0;
-    g2->addWidget(Rotulo(QStringLiteral("Vigência:"), tab2), r, 0);
+    g2->addWidget(RotuloCampo(QStringLiteral("Vigência:"), tab2), r, 0);
     g2->addWidget(DBVigencia, r, 1, Qt::AlignLeft);
-    g2->addWidget(Rotulo(QStringLiteral("Cliente desde: "), tab2), r, 2);
+    g2->addWidget(RotuloCampo(QStringLiteral("Cliente desde: "), tab2), r, 2);
     g2->addWidget(DBClienteDesde, r, 3, Qt::AlignLeft);
-    g2->addWidget(Rotulo(QStringLiteral("Valor:"), tab2), r, 4);
+    g2->addWidget(RotuloCampo(QStringLiteral("Valor:"), tab2), r, 4);
     g2->addWidget(DBValor, r++, 5, Qt::AlignLeft);
-    g2->addWidget(Rotulo(QStringLiteral("Site:"), tab2), r, 0);
+    g2->addWidget(RotuloCampo(QStringLiteral("Site:"), tab2), r, 0);
     g2->addWidget(DBWeb, r++, 1, 1, 5);
 
     auto* gbContato = new QGroupBox(QStringLiteral("Contato: "), tab2);
     gbContato->setObjectName(QStringLiteral("GBContato"));
     auto* gc = new QGridLayout(gbContato);
-    DBContato = edit(gbContato, "DBContato", "CLI_CONTATO", 0);
-    DBFuncaoContato = edit(gbContato, "DBFuncaoContato", "CLI_FUNCAOCONTATO", 150);
-    DBFoneContato = edit(gbContato, "DBFoneContato", "CLI_FONECONTATO", 150);
-    gc->addWidget(Rotulo(QStringLiteral("Nome:"), gbContato), 0, 0);
+    DBContato = CampoTexto(gbContato, "DBContato", "CLI_CONTATO", 0);
+    DBFuncaoContato = CampoTexto(gbContato, "DBFuncaoContato", "CLI_FUNCAOCONTATO", 150);
+    DBFoneContato = CampoTexto(gbContato, "DBFoneContato", "CLI_FONECONTATO", 150);
+    gc->addWidget(RotuloCampo(QStringLiteral("Nome:"), gbContato), 0, 0);
     gc->addWidget(DBContato, 0, 1, 1, 3);
-    gc->addWidget(Rotulo(QStringLiteral("Função: "), gbContato), 1, 0);
+    gc->addWidget(RotuloCampo(QStringLiteral("Função: "), gbContato), 1, 0);
     gc->addWidget(DBFuncaoContato, 1, 1, Qt::AlignLeft);
-    gc->addWidget(Rotulo(QStringLiteral("Fone:"), gbContato), 1, 2);
+    gc->addWidget(RotuloCampo(QStringLiteral("Fone:"), gbContato), 1, 2);
     gc->addWidget(DBFoneContato, 1, 3, Qt::AlignLeft);
     gc->setColumnStretch(1, 1);
     g2->addWidget(gbContato, r, 0, 1, 6);
@@ -213,23 +180,23 @@ TFrmClientes::TFrmClientes(QWidget* parent) : TFrmBaseFilha(parent) {
     auto* gbEntrega = new QGroupBox(QStringLiteral("Dados para Entrega: "), tab2);
     gbEntrega->setObjectName(QStringLiteral("GBEntrega"));
     auto* ge = new QGridLayout(gbEntrega);
-    DBEnderecoEntrega = edit(gbEntrega, "DBEnderecoEntrega", "CLI_ENDERECOENTREGA", 0);
-    DBBairroEntrega = edit(gbEntrega, "DBBairroEntrega", "CLI_BAIRROENTREGA", 170);
-    DBCidadeEntrega = edit(gbEntrega, "DBCidadeEntrega", "CLI_CIDADEENTREGA", 200, CharCase::Upper);
-    DBComboBox2 = estados(gbEntrega, "DBComboBox2", "CLI_ESTADOENTREGA");
-    DBCepEntrega = edit(gbEntrega, "DBCepEntrega", "CLI_CEPENTREGA", 90);
-    DBComplementoEntrega = edit(gbEntrega, "DBComplementoEntrega", "CLI_COMPLEMENTOENTREGA", 0);
-    ge->addWidget(Rotulo(QStringLiteral("Endereço:"), gbEntrega), 0, 0);
+    DBEnderecoEntrega = CampoTexto(gbEntrega, "DBEnderecoEntrega", "CLI_ENDERECOENTREGA", 0);
+    DBBairroEntrega = CampoTexto(gbEntrega, "DBBairroEntrega", "CLI_BAIRROENTREGA", 170);
+    DBCidadeEntrega = CampoTexto(gbEntrega, "DBCidadeEntrega", "CLI_CIDADEENTREGA", 200, CharCase::Upper);
+    DBComboBox2 = CampoLista(gbEntrega, "DBComboBox2", "CLI_ESTADOENTREGA", SiglasEstados());
+    DBCepEntrega = CampoTexto(gbEntrega, "DBCepEntrega", "CLI_CEPENTREGA", 90);
+    DBComplementoEntrega = CampoTexto(gbEntrega, "DBComplementoEntrega", "CLI_COMPLEMENTOENTREGA", 0);
+    ge->addWidget(RotuloCampo(QStringLiteral("Endereço:"), gbEntrega), 0, 0);
     ge->addWidget(DBEnderecoEntrega, 0, 1, 1, 3);
-    ge->addWidget(Rotulo(QStringLiteral("Bairro:"), gbEntrega), 1, 0);
+    ge->addWidget(RotuloCampo(QStringLiteral("Bairro:"), gbEntrega), 1, 0);
     ge->addWidget(DBBairroEntrega, 1, 1, Qt::AlignLeft);
-    ge->addWidget(Rotulo(QStringLiteral("Cidade:"), gbEntrega), 1, 2);
+    ge->addWidget(RotuloCampo(QStringLiteral("Cidade:"), gbEntrega), 1, 2);
     ge->addWidget(DBCidadeEntrega, 1, 3, Qt::AlignLeft);
-    ge->addWidget(Rotulo(QStringLiteral("UF:"), gbEntrega), 2, 0);
+    ge->addWidget(RotuloCampo(QStringLiteral("UF:"), gbEntrega), 2, 0);
     ge->addWidget(DBComboBox2, 2, 1, Qt::AlignLeft);
-    ge->addWidget(Rotulo(QStringLiteral("CEP:"), gbEntrega), 2, 2);
+    ge->addWidget(RotuloCampo(QStringLiteral("CEP:"), gbEntrega), 2, 2);
     ge->addWidget(DBCepEntrega, 2, 3, Qt::AlignLeft);
-    ge->addWidget(Rotulo(QStringLiteral("Complemento:"), gbEntrega), 3, 0);
+    ge->addWidget(RotuloCampo(QStringLiteral("Complemento:"), gbEntrega), 3, 0);
     ge->addWidget(DBComplementoEntrega, 3, 1, 1, 3);
     ge->setColumnStretch(1, 1);
     g2->addWidget(gbEntrega, r, 6, 2, 1);
@@ -244,7 +211,7 @@ TFrmClientes::TFrmClientes(QWidget* parent) : TFrmBaseFilha(parent) {
     DBMemo1->SetDataField(QStringLiteral("CLI_OBS"));
     DBMemo1->setFixedHeight(48);
     DBMemo1->setTabChangesFocus(true);
-    DBMemo1->installEventFilter(this);
+    PerguntarGravarAoSair(DBMemo1);
     lo->addWidget(DBMemo1);
     g2->addWidget(gbObs, r++, 0, 1, 6);
     g2->setColumnStretch(5, 1);
@@ -265,26 +232,15 @@ TFrmClientes::TFrmClientes(QWidget* parent) : TFrmBaseFilha(parent) {
     EdPesquisa->setFixedWidth(400);
     EdPesquisa->installEventFilter(this);
     linha->addWidget(EdPesquisa);
-    SBConfirmar = new QPushButton(QStringLiteral("&Confirmar"), GBRelacao);
-    SBConfirmar->setObjectName(QStringLiteral("SBConfirmar"));
-    SBConfirmar->setMinimumWidth(82);
-    SBConfirmar->setDefault(true);
-    SBConfirmar->setVisible(false);
-    linha->addWidget(SBConfirmar);
 
-    RGLocalizar = new QGroupBox(QStringLiteral("Localizar por: "), GBRelacao);
+    RGLocalizar = new TRadioGroup(GBRelacao);
     RGLocalizar->setObjectName(QStringLiteral("RGLocalizar"));
-    RGLocalizarItens = new QButtonGroup(RGLocalizar);
-    auto* ll = new QHBoxLayout(RGLocalizar);
-    const QStringList opcoes = {QStringLiteral("Nome Fantasia"), QStringLiteral("Razão Social"), QStringLiteral("Cidade"),
-                                QStringLiteral("Telefone"), QStringLiteral("CNPJ")};
-    for (int i = 0; i < opcoes.size(); ++i) {
-        auto* b = new QRadioButton(opcoes[i], RGLocalizar);
-        b->setObjectName(QStringLiteral("RGLocalizar%1").arg(i));
-        RGLocalizarItens->addButton(b, i);
-        ll->addWidget(b);
-    }
-    RGLocalizarItens->button(0)->setChecked(true);
+    RGLocalizar->setTitle(QStringLiteral("Localizar por: "));
+    RGLocalizar->SetItems({QStringLiteral("Nome Fantasia"), QStringLiteral("Razão Social"), QStringLiteral("Cidade"),
+                           QStringLiteral("Telefone"), QStringLiteral("CNPJ")},
+                          5);
+    RGLocalizar->SetItemIndex(0);
+    RGLocalizar->OnClick = [this](TRadioGroup&) { EdPesquisaChange(); };
     // Beside the search box: the grid keeps the room below.
     linha->addWidget(RGLocalizar);
     linha->addStretch();
@@ -313,14 +269,11 @@ TFrmClientes::TFrmClientes(QWidget* parent) : TFrmBaseFilha(parent) {
     }
     DBGrid1->SetRowSelect(true);
     DBGrid1->setFixedHeight(120);
-    DBGrid1->OnDblClick = [this](dataset::DBGrid&) {
-        if (!SBConfirmar->isHidden())
-            SBConfirmar->click();
-    };
     lr->addWidget(DBGrid1);
+    SBConfirmar = CriarConfirmar(GBRelacao, EdPesquisa, DBGrid1);
+    linha->insertWidget(linha->indexOf(EdPesquisa) + 1, SBConfirmar);
 
     connect(EdPesquisa, &QLineEdit::textChanged, this, [this] { EdPesquisaChange(); });
-    connect(RGLocalizarItens, &QButtonGroup::idClicked, this, [this](int) { EdPesquisaChange(); });
     connect(SBConfirmar, &QPushButton::clicked, this, [this] { SBConfirmarClick(); });
 
     setTabOrder(DBCliente, DBEndereco);
@@ -353,32 +306,25 @@ TFrmClientes::TFrmClientes(QWidget* parent) : TFrmBaseFilha(parent) {
 
 TFrmClientes::~TFrmClientes() = default;
 
-int TFrmClientes::Localizar() const { return RGLocalizarItens->checkedId(); }
+int TFrmClientes::Localizar() const { return RGLocalizar->ItemIndex(); }
 
 void TFrmClientes::SetLocalizar(int opcao) {
-    if (QAbstractButton* b = RGLocalizarItens->button(opcao))
-        b->click();
+    // As a click on the option: the search runs again.
+    if (opcao < 0 || opcao >= RGLocalizar->Items().size())
+        return;
+    RGLocalizar->SetItemIndex(opcao);
+    EdPesquisaChange();
 }
 
 void TFrmClientes::FormShow() {
     TFrmBaseFilha::FormShow();
-    if (ChamadaExterna == 1 && SBConfirmar->isHidden()) {
-        SBConfirmar->setVisible(true);
-        EdPesquisa->setFixedWidth(EdPesquisa->width() - 88);
-    }
+    MostrarConfirmar(SBConfirmar, EdPesquisa);
     EdPesquisa->setFocus();
 }
 
 void TFrmClientes::EdPesquisaChange() {
-    int opcao = Localizar();
-    if (opcao < 0 || opcao > 4)
-        opcao = 0;
-    Q_Clientes->Close();
-    Q_Clientes->SQL.Clear();
-    Q_Clientes->SQL.Add(QStringLiteral("Select * from tb_Clientes where "));
-    Q_Clientes->SQL.Add(CondicaoLike(QLatin1String(kColunasBusca[opcao]), EdPesquisa->text()));
-    Q_Clientes->SQL.Add(QStringLiteral("Order by Cli_nome"));
-    Q_Clientes->Open();
+    ReabrirPesquisa(*Q_Clientes, QStringLiteral("Select * from tb_Clientes where "), kColunasBusca, Localizar(),
+                    EdPesquisa->text(), QStringLiteral("Order by Cli_nome"));
 }
 
 void TFrmClientes::RGPessoaExit() {
@@ -393,15 +339,8 @@ void TFrmClientes::RGPessoaExit() {
 }
 
 void TFrmClientes::SBConfirmarClick() {
-    // A client being typed is saved or dropped first, as on closing;
-    // Cancel, or a refused save, keeps the picker open.
-    try {
-        if (!ResolverAlteracoes())
-            return;
-    } catch (const std::exception& e) {
-        TratarExcecao(this, e);
+    if (!ConfirmarEscolha())
         return;
-    }
     if (DM)
         DM->ClienteEscolhido = Q_Clientes->IsEmpty() ? 0 : Q_Clientes->FieldByName(QStringLiteral("CLI_CODIGO"))->AsInteger();
     done(QDialog::Accepted);
@@ -419,20 +358,9 @@ bool TFrmClientes::FormKeyPress(QKeyEvent* e) {
 }
 
 bool TFrmClientes::eventFilter(QObject* o, QEvent* e) {
-    if (e->type() == QEvent::FocusOut) {
-        const Qt::FocusReason motivo = static_cast<QFocusEvent*>(e)->reason();
-        const bool saiu = motivo != Qt::ActiveWindowFocusReason && motivo != Qt::PopupFocusReason;
-        if (o == EdPesquisa && !SBConfirmar->isHidden()) {
-            SBConfirmar->setDefault(false);
-            SBConfirmar->setAutoDefault(false);
-        } else if (o == DBMemo1 && saiu && Q_Clientes->IsEditing()) {
-            // Let the memo write its text first, then ask, if a save or cancel
-            // (F3, F4, the tool bar) has not ended the edit meanwhile.
-            QMetaObject::invokeMethod(this, [this] {
-                if (Q_Clientes->IsEditing())
-                    ConfirmarGravacao();
-            }, Qt::QueuedConnection);
-        }
+    if (e->type() == QEvent::FocusOut && o == EdPesquisa && !SBConfirmar->isHidden()) {
+        SBConfirmar->setDefault(false);
+        SBConfirmar->setAutoDefault(false);
     }
     return TFrmBaseFilha::eventFilter(o, e);
 }

@@ -2,7 +2,6 @@
 
 #include "screens/base/U_BaseChild.h"
 
-class QButtonGroup;
 class QGroupBox;
 class QPushButton;
 class QTabWidget;
@@ -58,8 +57,7 @@ public:
     // Search
     QGroupBox* GBRelacao;
     TEditMaiusculas* EdPesquisa;
-    QGroupBox* RGLocalizar;
-    QButtonGroup* RGLocalizarItens;
+    TRadioGroup* RGLocalizar;
     dataset::DBGrid* DBGrid1;
     QPushButton* SBConfirmar;
 

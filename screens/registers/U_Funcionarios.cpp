@@ -28,22 +28,6 @@ const char* const kColunas[] = {
     "FUN_FONE", "FUN_CELULAR", "FUN_EMAIL", "FUN_CARGO", "FUN_OBS", "FUN_DIAANIVERSARIO", "FUN_MESANIVERSARIO",
     "FUN_RG", "FUN_DESDE", "FUN_TIPO", "FUN_LOGIN", "FUN_SENHA", "FUN_PERFILACESSO"};
 
-const QStringList kEstados = {"AC", "AL", "AM", "AP", "BA", "CE", "DF", "ES", "GO", "MA", "MG", "MS", "MT", "PA",
-                              "PB", "PE", "PI", "PR", "RJ", "RN", "RO", "RR", "RS", "SC", "SE", "SP", "TO"};
-
-QLabel* Rotulo(const QString& texto, QWidget* pai) {
-    auto* l = new QLabel(texto, pai);
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return l;
-}
-
-QStringList Numeros(int de, int ate) {
-    QStringList l;
-    for (int i = de; i <= ate; ++i)
-        l << QString::number(i);
-    return l;
-}
-
 } // namespace
 
 const QString TFrmFuncionarios::kSenhaPadrao = QStringLiteral("407918");
@@ -110,45 +94,24 @@ TFrmFuncionarios::TFrmFuncionarios(QWidget* parent) : TFrmBaseFilha(parent) {
     GBDados = new QGroupBox(QStringLiteral("Dados do Funcionário: "), PFundo);
     GBDados->setObjectName(QStringLiteral("GBDados"));
     lf->addWidget(GBDados);
-    auto edit = [this](QWidget* pai, const char* nome, const char* campo, int largura,
-                       dataset::CharCase caixa = dataset::CharCase::Normal) {
-        auto* e = new dataset::DBEdit(pai);
-        e->setObjectName(QLatin1String(nome));
-        e->SetDataSource(DataSource1);
-        e->SetDataField(QLatin1String(campo));
-        e->SetCharCase(caixa);
-        if (largura > 0)
-            e->setFixedWidth(largura);
-        return e;
-    };
-    auto lista = [this](QWidget* pai, const char* nome, const char* campo, const QStringList& itens) {
-        auto* c = new dataset::DBComboBox(pai);
-        c->setObjectName(QLatin1String(nome));
-        c->SetStyle(dataset::DBComboBox::DropDownList);
-        c->SetItems(itens);
-        c->SetDataSource(DataSource1);
-        c->SetDataField(QLatin1String(campo));
-        c->setFixedWidth(60);
-        return c;
-    };
     auto* g = new QGridLayout(GBDados);
-    DbNome = edit(GBDados, "DbNome", "FUN_NOME", 0);
-    DbEndereco = edit(GBDados, "DbEndereco", "FUN_ENDERECO", 0);
-    DbBairro = edit(GBDados, "DbBairro", "FUN_BAIRRO", 170);
-    DbCEP = edit(GBDados, "DbCEP", "FUN_CEP", 90);
-    DbCidade = edit(GBDados, "DbCidade", "FUN_CIDADE", 220);
-    DbUF = lista(GBDados, "DbUF", "FUN_UF", kEstados);
-    DbCPF = edit(GBDados, "DbCPF", "FUN_CPF", 120);
-    DbRG = edit(GBDados, "DbRG", "FUN_RG", 130);
-    DbFone = edit(GBDados, "DbFone", "FUN_FONE", 150);
-    DbCelular = edit(GBDados, "DbCelular", "FUN_CELULAR", 150);
-    DbEmail = edit(GBDados, "DbEmail", "FUN_EMAIL", 0, dataset::CharCase::Lower);
-    DbCargo = edit(GBDados, "DbCargo", "FUN_CARGO", 170);
-    DbDesde = edit(GBDados, "DbDesde", "FUN_DESDE", 90);
-    DbObs = edit(GBDados, "DbObs", "FUN_OBS", 0);
+    DbNome = CampoTexto(GBDados, "DbNome", "FUN_NOME", 0);
+    DbEndereco = CampoTexto(GBDados, "DbEndereco", "FUN_ENDERECO", 0);
+    DbBairro = CampoTexto(GBDados, "DbBairro", "FUN_BAIRRO", 170);
+    DbCEP = CampoTexto(GBDados, "DbCEP", "FUN_CEP", 90);
+    DbCidade = CampoTexto(GBDados, "DbCidade", "FUN_CIDADE", 220);
+    DbUF = CampoLista(GBDados, "DbUF", "FUN_UF", SiglasEstados());
+    DbCPF = CampoTexto(GBDados, "DbCPF", "FUN_CPF", 120);
+    DbRG = CampoTexto(GBDados, "DbRG", "FUN_RG", 130);
+    DbFone = CampoTexto(GBDados, "DbFone", "FUN_FONE", 150);
+    DbCelular = CampoTexto(GBDados, "DbCelular", "FUN_CELULAR", 150);
+    DbEmail = CampoTexto(GBDados, "DbEmail", "FUN_EMAIL", 0, dataset::CharCase::Lower);
+    DbCargo = CampoTexto(GBDados, "DbCargo", "FUN_CARGO", 170);
+    DbDesde = CampoTexto(GBDados, "DbDesde", "FUN_DESDE", 90);
+    DbObs = CampoTexto(GBDados, "DbObs", "FUN_OBS", 0);
     // Three label and box pairs a row.
     auto par = [&](const QString& rotulo, QWidget* caixa, int linha, int coluna, int colunas = 1) {
-        g->addWidget(Rotulo(rotulo, GBDados), linha, 2 * coluna);
+        g->addWidget(RotuloCampo(rotulo, GBDados), linha, 2 * coluna);
         if (colunas == 1)
             g->addWidget(caixa, linha, 2 * coluna + 1, Qt::AlignLeft);
         else
@@ -175,11 +138,11 @@ TFrmFuncionarios::TFrmFuncionarios(QWidget* parent) : TFrmBaseFilha(parent) {
     GBAniversario = new QGroupBox(QStringLiteral("Aniversário"), PFundo);
     GBAniversario->setObjectName(QStringLiteral("GBAniversario"));
     auto* la = new QGridLayout(GBAniversario);
-    DbDia = lista(GBAniversario, "DbDia", "FUN_DIAANIVERSARIO", Numeros(1, 31));
-    DbMes = lista(GBAniversario, "DbMes", "FUN_MESANIVERSARIO", Numeros(1, 12));
-    la->addWidget(Rotulo(QStringLiteral("Dia:"), GBAniversario), 0, 0);
+    DbDia = CampoLista(GBAniversario, "DbDia", "FUN_DIAANIVERSARIO", ListaDeNumeros(1, 31));
+    DbMes = CampoLista(GBAniversario, "DbMes", "FUN_MESANIVERSARIO", ListaDeNumeros(1, 12));
+    la->addWidget(RotuloCampo(QStringLiteral("Dia:"), GBAniversario), 0, 0);
     la->addWidget(DbDia, 0, 1);
-    la->addWidget(Rotulo(QStringLiteral("Mês:"), GBAniversario), 0, 2);
+    la->addWidget(RotuloCampo(QStringLiteral("Mês:"), GBAniversario), 0, 2);
     la->addWidget(DbMes, 0, 3);
     la->setColumnStretch(4, 1);
 
@@ -200,7 +163,7 @@ TFrmFuncionarios::TFrmFuncionarios(QWidget* parent) : TFrmBaseFilha(parent) {
     SpeedButton4->setToolTip(QStringLiteral("Sem perfil"));
     BDireitos = new QPushButton(QStringLiteral("Definir Direitos"), GBAcesso);
     BDireitos->setObjectName(QStringLiteral("BDireitos"));
-    DbLogin = edit(GBAcesso, "DbLogin", "FUN_LOGIN", 150);
+    DbLogin = CampoTexto(GBAcesso, "DbLogin", "FUN_LOGIN", 150);
     auto senha = [this](const char* nome) {
         auto* e = new QLineEdit(GBAcesso);
         e->setObjectName(QLatin1String(nome));
@@ -213,18 +176,18 @@ TFrmFuncionarios::TFrmFuncionarios(QWidget* parent) : TFrmBaseFilha(parent) {
     MESenha = senha("MESenha");
     MEConfSenha = senha("MEConfSenha");
     MEConfSenha->installEventFilter(this);
-    lg->addWidget(Rotulo(QStringLiteral("Perfil:"), GBAcesso), 0, 0);
+    lg->addWidget(RotuloCampo(QStringLiteral("Perfil:"), GBAcesso), 0, 0);
     auto* lp = new QHBoxLayout;
     lp->addWidget(DBLookupComboBox1);
     lp->addWidget(SpeedButton4);
     lp->addStretch();
     lg->addLayout(lp, 0, 1);
     lg->addWidget(BDireitos, 1, 1, Qt::AlignLeft);
-    lg->addWidget(Rotulo(QStringLiteral("Login:"), GBAcesso), 2, 0);
+    lg->addWidget(RotuloCampo(QStringLiteral("Login:"), GBAcesso), 2, 0);
     lg->addWidget(DbLogin, 2, 1, Qt::AlignLeft);
-    lg->addWidget(Rotulo(QStringLiteral("Senha:"), GBAcesso), 3, 0);
+    lg->addWidget(RotuloCampo(QStringLiteral("Senha:"), GBAcesso), 3, 0);
     lg->addWidget(MESenha, 3, 1, Qt::AlignLeft);
-    lg->addWidget(Rotulo(QStringLiteral("Confirmar Senha:"), GBAcesso), 4, 0);
+    lg->addWidget(RotuloCampo(QStringLiteral("Confirmar Senha:"), GBAcesso), 4, 0);
     lg->addWidget(MEConfSenha, 4, 1, Qt::AlignLeft);
     lg->setColumnStretch(1, 1);
     linha->addWidget(GBAcesso);
@@ -239,12 +202,6 @@ TFrmFuncionarios::TFrmFuncionarios(QWidget* parent) : TFrmBaseFilha(parent) {
     edPesquisa->setObjectName(QStringLiteral("edPesquisa"));
     edPesquisa->setFixedWidth(560);
     lpq->addWidget(edPesquisa);
-    SBConfirmar = new QPushButton(QStringLiteral("&Confirmar"), PBusca);
-    SBConfirmar->setObjectName(QStringLiteral("SBConfirmar"));
-    SBConfirmar->setFixedWidth(82);
-    SBConfirmar->setDefault(true);
-    SBConfirmar->setVisible(false);
-    lpq->addWidget(SBConfirmar);
     lpq->addStretch();
     lb->addLayout(lpq);
     DBGrid2 = new dataset::DBGrid(PBusca);
@@ -265,11 +222,9 @@ TFrmFuncionarios::TFrmFuncionarios(QWidget* parent) : TFrmBaseFilha(parent) {
     }
     DBGrid2->SetRowSelect(true);
     DBGrid2->setMinimumHeight(140);
-    DBGrid2->OnDblClick = [this](dataset::DBGrid&) {
-        if (!SBConfirmar->isHidden())
-            SBConfirmar->click();
-    };
     lb->addWidget(DBGrid2);
+    SBConfirmar = CriarConfirmar(PBusca, edPesquisa, DBGrid2);
+    lpq->insertWidget(lpq->indexOf(edPesquisa) + 1, SBConfirmar);
 
     connect(edPesquisa, &QLineEdit::textChanged, this, [this] { edPesquisaChange(); });
     connect(SpeedButton4, &QToolButton::clicked, this, [this] { SpeedButton4Click(); });
@@ -324,11 +279,8 @@ int TFrmFuncionarios::FuncionarioAtual() const {
 
 void TFrmFuncionarios::FormShow() {
     TFrmBaseFilha::FormShow();
-    if (ChamadaExterna == 1 && SBConfirmar->isHidden()) {
-        SBConfirmar->setVisible(true);
-        edPesquisa->setFixedWidth(edPesquisa->width() - 88);
+    if (MostrarConfirmar(SBConfirmar, edPesquisa))
         edPesquisa->setFocus();
-    }
     if (DMBanco) {
         DMBanco->Q_PerfilAcesso->Close();
         DMBanco->Q_PerfilAcesso->Open();
@@ -338,11 +290,8 @@ void TFrmFuncionarios::FormShow() {
 }
 
 void TFrmFuncionarios::edPesquisaChange() {
-    Q_Funcionarios->Close();
-    Q_Funcionarios->SQL.Clear();
-    Q_Funcionarios->SQL.Add(QStringLiteral("Select * from tb_funcionarios where FUN_TIPO <> 1 AND ") +
-                            CondicaoLike(QStringLiteral("Fun_Nome"), edPesquisa->text()));
-    Q_Funcionarios->Open();
+    ReabrirPesquisa(*Q_Funcionarios, QStringLiteral("Select * from tb_funcionarios where FUN_TIPO <> 1 AND "),
+                    {QStringLiteral("Fun_Nome")}, 0, edPesquisa->text());
 }
 
 void TFrmFuncionarios::AtualizarDireitos() {
@@ -367,16 +316,8 @@ void TFrmFuncionarios::BDireitosClick() {
 }
 
 void TFrmFuncionarios::SBConfirmarClick() {
-    // An employee being typed is saved or dropped first, as on closing;
-    // Cancel, or a refused save, keeps the picker open.
-    try {
-        if (!ResolverAlteracoes())
-            return;
-    } catch (const std::exception& e) {
-        TratarExcecao(this, e);
-        return;
-    }
-    done(QDialog::Accepted);
+    if (ConfirmarEscolha())
+        done(QDialog::Accepted);
 }
 
 bool TFrmFuncionarios::eventFilter(QObject* o, QEvent* e) {
