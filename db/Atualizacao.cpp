@@ -412,9 +412,9 @@ void registrarAtualizacao(const QString& arquivo, const QString& banco, const Re
            << QStringLiteral("Banco de Dados.......: ") + banco
            << QStringLiteral("Versão...............: %1 -> %2").arg(r.versaoAntes).arg(r.versaoDepois);
     for (const QString& l : r.aplicados)
-        linhas << QStringLiteral("Incluído.............: ") + l;
+        linhas << QStringLiteral("Alteração............: ") + l;
     for (const QString& l : r.omitidos)
-        linhas << QStringLiteral("Não incluído.........: ") + l;
+        linhas << QStringLiteral("Pendência............: ") + l;
     linhas << QString();
     QByteArray bytes;
     for (const QString& l : linhas) {

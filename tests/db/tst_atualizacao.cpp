@@ -218,8 +218,8 @@ void TstAtualizacao::logDoQueFicouDeFora() {
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QByteArray b = f.readAll();
     // Windows-1252, as Erros.log.
-    QVERIFY(b.contains(QStringLiteral("Incluído.............: Índice IDX_X incluído\r\n").toLatin1()));
-    QVERIFY(b.contains(QStringLiteral("Não incluído.........: Chave FK_Y não incluída: 1 registro(s)\r\n").toLatin1()));
+    QVERIFY(b.contains(QStringLiteral("Alteração............: Índice IDX_X incluído\r\n").toLatin1()));
+    QVERIFY(b.contains(QStringLiteral("Pendência............: Chave FK_Y não incluída: 1 registro(s)\r\n").toLatin1()));
     QCOMPARE(b.count("Banco de Dados.......: /dados/clipping.fdb\r\n"), 2);
     QCOMPARE(b.count(QByteArray(62, '-')), 1);
 }
