@@ -1,6 +1,8 @@
 #include "screens/clipping/U_LocalizarArquivo.h"
 
 #include "platform/core/Exception.h"
+#include "platform/data/DataSet.h"
+#include "platform/data/Field.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -20,6 +22,72 @@ bool entre(const QString& v, const char* de, const char* ate) {
 }
 
 } // namespace
+
+TDadosGravacao DadosGravacao(const dataset::DataSet& ds) {
+    TDadosGravacao d;
+    if (!ds.Active() || ds.IsEmpty())
+        return d;
+    d.Pasta = ds.FieldByName(QStringLiteral("EMI_PATH"))->AsString();
+    d.Data = ds.FieldByName(QStringLiteral("LAN_DATA"))->AsDateTime().date();
+    d.Hora = ds.FieldByName(QStringLiteral("LAN_HORA"))->AsString();
+    d.Tipo = ds.FieldByName(QStringLiteral("LAN_TIPO"))->AsString();
+    return d;
+}
+
+QString TReproducao::Mensagem(Resultado r) {
+    switch (r) {
+    case Resultado::PastaInexistente: return QStringLiteral("Local dos arquivos de áudio inexistente!");
+    case Resultado::NaoEncontrado: return QStringLiteral("Arquivo de áudio não encontrado...");
+    case Resultado::Encontrado: break;
+    }
+    return QString();
+}
+
+bool TReproducao::LerNome(const QString& nome, QDateTime* inicio, QDateTime* fim) {
+    if (nome.size() < 22 || nome[10] != QLatin1Char('a') || nome[21] != QLatin1Char('.'))
+        return false;
+    auto ler = [&nome](int de) {
+        const QString t = nome.mid(de, 10);
+        if (!std::all_of(t.begin(), t.end(), [](QChar c) { return c.isDigit(); }))
+            return QDateTime();
+        const QDate d(2000 + t.mid(4, 2).toInt(), t.mid(2, 2).toInt(), t.mid(0, 2).toInt());
+        const QTime h(t.mid(6, 2).toInt(), t.mid(8, 2).toInt());
+        return d.isValid() && h.isValid() ? QDateTime(d, h) : QDateTime();
+    };
+    const QDateTime i = ler(0), f = ler(11);
+    if (!i.isValid() || !f.isValid())
+        return false;
+    if (inicio)
+        *inicio = i;
+    if (fim)
+        *fim = f;
+    return true;
+}
+
+QStringList TReproducao::Seguintes(const QString& pasta, const QString& nome, int maximo) {
+    QDateTime inicio, fim;
+    if (!LerNome(nome, &inicio, &fim))
+        return {};
+    const QString extensao = nome.mid(21);
+    QList<std::pair<QDateTime, QString>> gravacoes;
+    for (const QString& n : ListarArquivos(QDir(pasta).filePath(QLatin1Char('*') + extensao))) {
+        QDateTime i, f;
+        if (n.size() == nome.size() && LerNome(n, &i, &f) && f > i && QFileInfo(QDir(pasta).filePath(n)).isFile())
+            gravacoes.append({i, n});
+    }
+    std::sort(gravacoes.begin(), gravacoes.end());
+    QStringList seguintes;
+    while (seguintes.size() < maximo) {
+        const auto proxima = std::find_if(gravacoes.begin(), gravacoes.end(), [&fim](const auto& g) {
+            return g.first >= fim && g.first <= fim.addSecs(60);
+        });
+        if (proxima == gravacoes.end())
+            break;
+        seguintes << proxima->second;
+        LerNome(proxima->second, nullptr, &fim);
+    }
+    return seguintes;
+}
 
 QString TReproducao::ChaveDeData(const QDate& data) {
     const QString texto = data.toString(QStringLiteral("dd/MM/yyyy"));

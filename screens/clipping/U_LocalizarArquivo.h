@@ -1,9 +1,25 @@
 #pragma once
 
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <QTime>
+
+namespace dataset { class DataSet; }
+
+// The values of an entry that find its recording: the station's folder
+// (EMI_PATH), LAN_DATA, LAN_HORA and LAN_TIPO.
+struct TDadosGravacao {
+    QString Pasta;
+    QDate Data;
+    QString Hora;
+    QString Tipo;
+};
+
+// Of the current row of a dataset with those columns; empty values when it
+// is closed or empty.
+TDadosGravacao DadosGravacao(const dataset::DataSet& ds);
 
 // Finding the recording that covers an entry, and where to start playing it.
 //
@@ -26,6 +42,9 @@ public:
     // Shows no message. A candidate name whose times are not digits, or an
     // entry time that is not hh:mm, throws clip::EConvertError.
     Resultado Localizar(const QString& pasta, const QDate& data, const QString& hora, const QString& tipo);
+    Resultado Localizar(const TDadosGravacao& d) { return Localizar(d.Pasta, d.Data, d.Hora, d.Tipo); }
+    // The message of a result that found nothing; empty for Encontrado.
+    static QString Mensagem(Resultado r);
 
     // Chooses among the names of the folder that match mascara: the first
     // (in name order) whose start and end enclose the entry minute, or the
@@ -43,6 +62,14 @@ public:
     int PosicaoAoAbrir();
 
     QString CaminhoEscolhido() const;
+
+    // Start and end of a recording's name (DDMMYYhhmmaDDMMYYhhmm.ext);
+    // false when the name is not one.
+    static bool LerNome(const QString& nome, QDateTime* inicio, QDateTime* fim);
+    // The recordings of pasta that carry on after nome, in order: each one
+    // (same extension) starts when the one before it ends, or within the
+    // minute after (a day's last recording ends at 23:59). At most maximo.
+    static QStringList Seguintes(const QString& pasta, const QString& nome, int maximo);
 
     // DDMMYY of a date.
     static QString ChaveDeData(const QDate& data);
