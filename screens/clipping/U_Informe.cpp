@@ -15,6 +15,7 @@
 #include "platform/report/RtfWriter.h"
 #include "platform/widgets/ColorEdit.h"
 #include "screens/clipping/U_PesquisaLancamento.h"
+#include "screens/reports/U_Impressao.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -285,11 +286,13 @@ TFrmInforme::TFrmInforme(QWidget* parent) : TFrmBase(parent) {
     botoes->addWidget(cor);
     botoes->addWidget(EdColor);
     BInforme = botao("BInforme", QStringLiteral("&Imprimir Informe"));
+    BPdf = botao("BPdf", QStringLiteral("Salvar P&DF"));
     BArquivo = botao("BArquivo", QStringLiteral("&Gerar Arquivo"));
     botoes->addSpacing(12);
     SpeedButton2 = botao("SpeedButton2", QStringLiteral("&Sair"));
 
     connect(BInforme, &QToolButton::clicked, this, [this] { executar(BInforme, [this] { BInformeClick(); }); });
+    connect(BPdf, &QToolButton::clicked, this, [this] { executar(BPdf, [this] { BPdfClick(); }); });
     connect(BArquivo, &QToolButton::clicked, this, [this] { executar(BArquivo, [this] { BArquivoClick(); }); });
     connect(SpeedButton1, &QToolButton::clicked, this,
             [this] { executar(SpeedButton1, [this] { SpeedButton1Click(); }); });
@@ -302,8 +305,7 @@ TFrmInforme::TFrmInforme(QWidget* parent) : TFrmBase(parent) {
     MontarLayoutResumido(RPArquivo);
     pipeInforme_ = std::make_unique<report::DataSetPipeline>(kInforme, DataSetInforme);
     pipeFuncionario_ = std::make_unique<report::DataSetPipeline>(kFuncionario, Q_Funcionario);
-    pipeEmpresa_ = std::make_unique<report::CurrentRowPipeline>(
-        kEmpresa, DMBanco ? static_cast<dataset::DataSet*>(DMBanco->Q_EmpresaGravada) : nullptr);
+    pipeEmpresa_ = NovoPipelineEmpresa();
     for (report::Report* r : {&RPInforme, &RPArquivo}) {
         r->addPipeline(pipeInforme_.get());
         r->addPipeline(pipeEmpresa_.get());
@@ -387,12 +389,8 @@ void TFrmInforme::AtualizarFuncionario() {
 bool TFrmInforme::PrepararImpressao() {
     AtualizarFuncionario();
     DataSetInforme->CheckBrowseMode();
-    if (DataSetInforme->IsEmpty()) {
-        msg::Informar(QStringLiteral("Não há nenhum item no relatório!"));
+    if (!ProntoParaImprimir(*DataSetInforme))
         return false;
-    }
-    if (DMBanco)
-        DMBanco->AbrirEmpresaGravada();
     const QColor cor = EdColor->color();
     RPInforme.recolour(cor);
     RPArquivo.recolour(cor);
@@ -404,6 +402,12 @@ void TFrmInforme::BInformeClick() {
         return;
     if (Visualizar)
         Visualizar(RPInforme, this);
+}
+
+void TFrmInforme::BPdfClick() {
+    if (!PrepararImpressao())
+        return;
+    SalvarPdf(this, RPInforme, QStringLiteral("Informe.pdf"));
 }
 
 void TFrmInforme::BArquivoClick() {

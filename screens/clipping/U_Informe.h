@@ -40,13 +40,14 @@ public:
     QGroupBox* GroupBox1;
     dataset::DBGrid* DBGrid1;
     QToolButton* BInforme;      // "&Imprimir Informe"
+    QToolButton* BPdf;          // "Salvar P&DF"
     widgets::ColorEdit* EdColor;
     QToolButton* BArquivo;      // "&Gerar Arquivo"
     QToolButton* SpeedButton1;  // "&Adicionar Lançamento"
     QToolButton* SpeedButton4;  // "E&xcluir Lançamento"
     QToolButton* SpeedButton2;  // "&Sair"
 
-    // The full layout (preview and print) and the short one (RTF file).
+    // The full layout (preview, print and PDF) and the short one (RTF file).
     // Pipelines: DataSetInforme (the rows), DBEmpresa (the stored company
     // row, DMBanco->Q_EmpresaGravada) and DBFuncionario (Q_Funcionario).
     report::Report RPInforme;
@@ -68,6 +69,7 @@ public:
 
     // Handlers (public so that tests can run them as a click does).
     void BInformeClick();
+    void BPdfClick();
     void BArquivoClick();
     void SpeedButton1Click();
     void SpeedButton4Click();

@@ -17,6 +17,7 @@
 #include "platform/widgets/ColorEdit.h"
 #include "screens/clipping/U_PesquisaLancamento.h"
 #include "screens/registers/U_Clientes.h"
+#include "screens/reports/U_Impressao.h"
 
 #if __has_include("screens/orders/U_PesquisaPedido.h")
 #include "screens/orders/U_PesquisaPedido.h"
@@ -342,8 +343,7 @@ TFrmPedido::TFrmPedido(QWidget* parent) : TFrmBaseFilha(parent) {
     // The items follow the order through their data source; the engine is
     // not told of a master, so an order without items still prints its
     // header and stub with the order's data.
-    DBEmpresa = std::make_unique<report::CurrentRowPipeline>(
-        QStringLiteral("DBEmpresa"), DMBanco ? static_cast<dataset::DataSet*>(DMBanco->Q_EmpresaGravada) : nullptr);
+    DBEmpresa = NovoPipelineEmpresa();
     Base1 = std::make_unique<report::DataSetPipeline>(QStringLiteral("Base1"), Q_Pedido);
     DBItensPedido = std::make_unique<report::DataSetPipeline>(QStringLiteral("DBItensPedido"), Q_ItensPedido);
     for (report::Report* r : {&RPPedido, &RPArquivo}) {
@@ -514,6 +514,7 @@ TFrmPedido::TFrmPedido(QWidget* parent) : TFrmBaseFilha(parent) {
     botoes->addWidget(cor);
     botoes->addWidget(EdColor);
     SpeedButton3 = botao("SpeedButton3", QStringLiteral("&Imprimir Pedido"));
+    SpeedButton6 = botao("SpeedButton6", QStringLiteral("Salvar P&DF"));
     SpeedButton5 = botao("SpeedButton5", QStringLiteral("&Gerar Arquivo"));
     baixo->addLayout(botoes);
 
@@ -529,6 +530,8 @@ TFrmPedido::TFrmPedido(QWidget* parent) : TFrmBaseFilha(parent) {
             [this] { executar(SpeedButton4, [this] { SpeedButton4Click(); }); });
     connect(SpeedButton5, &QToolButton::clicked, this,
             [this] { executar(SpeedButton5, [this] { SpeedButton5Click(); }); });
+    connect(SpeedButton6, &QToolButton::clicked, this,
+            [this] { executar(SpeedButton6, [this] { SpeedButton6Click(); }); });
     DBLookupComboBox2->OnCloseUp = [this](dataset::DBLookupComboBox&) {
         executar(DBLookupComboBox2, [this] { DBLookupComboBox2CloseUp(); });
     };
@@ -721,27 +724,28 @@ bool TFrmPedido::PrepararImpressao(bool itensPrimeiro) {
         Q_Pedido->Open();
         Q_ItensPedido->Open();
     }
-    if (Q_Pedido->IsEmpty()) {
-        msg::Informar(QStringLiteral("Não há nenhum item no relatório!"));
+    return ProntoParaImprimir(*Q_Pedido, ArquivoModelo());
+}
+
+bool TFrmPedido::PrepararPedido() {
+    if (SBSalvar->isEnabled())
+        Pressionar(SBSalvar);
+    if (!PrepararImpressao(false))
         return false;
-    }
-    if (!report::templateExists(ArquivoModelo())) {
-        msg::Informar(QStringLiteral("Arquivo de relatório não encontrado!"));
-        return false;
-    }
-    if (DMBanco)
-        DMBanco->AbrirEmpresaGravada();
+    CarregarModelo(RPPedido, ArquivoModelo(), EdColor->color());
     return true;
 }
 
 void TFrmPedido::SpeedButton3Click() {
-    if (SBSalvar->isEnabled())
-        Pressionar(SBSalvar);
-    if (!PrepararImpressao(false))
+    if (PrepararPedido())
+        Visualizar(RPPedido, this);
+}
+
+void TFrmPedido::SpeedButton6Click() {
+    if (!PrepararPedido())
         return;
-    RPPedido.loadTemplate(ArquivoModelo());
-    RPPedido.recolour(EdColor->color());
-    Visualizar(RPPedido, this);
+    const QString numero = Q_Pedido->FieldByName(QStringLiteral("PED_NUMERO"))->AsString();
+    SalvarPdf(this, RPPedido, QStringLiteral("Pedido%1.pdf").arg(numero));
 }
 
 void TFrmPedido::SpeedButton5Click() {

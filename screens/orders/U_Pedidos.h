@@ -67,6 +67,7 @@ public:
     QToolButton* SpeedButton3;  // "&Imprimir Pedido"
     QToolButton* SpeedButton4;  // "E&xcluir Lançamento"
     QToolButton* SpeedButton5;  // "&Gerar Arquivo"
+    QToolButton* SpeedButton6;  // "Salvar P&DF"
 
     // Printing: the order with its client, medium, payment and seller
     // (parameter CODPEDIDO) and its items with their entries (detail of
@@ -79,8 +80,8 @@ public:
     std::unique_ptr<report::CurrentRowPipeline> DBEmpresa;
     std::unique_ptr<report::DataSetPipeline> Base1;
     std::unique_ptr<report::DataSetPipeline> DBItensPedido;
-    // The order report, loaded from the template when printing, and the
-    // text report with the built-in layout.
+    // The order report, loaded from the template when printing or saving
+    // a PDF, and the text report with the built-in layout.
     report::Report RPPedido;
     report::Report RPArquivo;
 
@@ -102,6 +103,7 @@ public:
     void SpeedButton3Click();
     void SpeedButton4Click();
     void SpeedButton5Click();
+    void SpeedButton6Click();
     void DBLookupComboBox2CloseUp();
 
 protected:
@@ -119,5 +121,9 @@ private:
     // items first when itensPrimeiro; false (after the message) when the
     // order cannot be read or the template is missing.
     bool PrepararImpressao(bool itensPrimeiro);
+    // What printing and the PDF share: the order saved when it is being
+    // edited, the print queries opened, the template loaded and recoloured;
+    // false when there is nothing to print (after the message).
+    bool PrepararPedido();
     void executar(QObject* remetente, const std::function<void()>& f);
 };

@@ -1,6 +1,7 @@
 #include "Sessao.h"
 #include "base/SessaoTeste.h"
 #include "reports/EmpresaDigitada.h"
+#include "reports/TextoPdf.h"
 
 #include "app/U_Dm.h"
 #include "common/Mensagens.h"
@@ -16,7 +17,9 @@
 #include "screens/clipping/U_PesquisaLancamento.h"
 #include "screens/orders/U_Pedidos.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMdiSubWindow>
 #include <QPainter>
 #include <QPushButton>
@@ -83,6 +86,8 @@ private slots:
     void imprimirInforme();
     void imprimirSemLinhas();
     void gerarArquivo();
+    void salvarPdf_data();
+    void salvarPdf();
     void empresaEmEdicao();
     void pedido_data();
     void pedido();
@@ -365,6 +370,96 @@ void TstInforme::gerarArquivo() {
         QVERIFY2(rtf.contains(t), t);
     QVERIFY(!rtf.contains("CLIPAGEM LTDA"));  // no company header in the short layout
     QVERIFY(!rtf.contains("Zero"));
+}
+
+void TstInforme::salvarPdf_data() {
+    QTest::addColumn<QList<int>>("codigos");
+    QTest::addColumn<QString>("resposta");      // typed in the dialog, under the folder; empty: cancelled
+    QTest::addColumn<QByteArray>("anterior");   // a file already at the final name
+    QTest::addColumn<int>("substituir");        // answer to the question about it
+    QTest::addColumn<QString>("gravado");       // the PDF written, under the folder
+    QTest::addColumn<QString>("mensagem");      // %1: the folder
+    const QString erro = QString::fromUtf8("Não foi possível gravar o arquivo \"%1/falta/informe.pdf\": a pasta \"%1/falta\" não existe.");
+    const QString existe = QString::fromUtf8("O arquivo \"%1/informe.pdf\" já existe. Deseja substituí-lo?");
+    const QList<int> linhas{1, 3};
+    QTest::newRow("nome com .pdf") << linhas << "informe.pdf" << QByteArray() << 0 << "informe.pdf" << "";
+    QTest::newRow("sem extensão") << linhas << "informe cliente" << QByteArray() << 0 << "informe cliente.pdf" << "";
+    QTest::newRow("extensão maiúscula") << linhas << "INFORME.PDF" << QByteArray() << 0 << "INFORME.PDF" << "";
+    QTest::newRow("sem extensão, substitui o existente")
+        << linhas << "informe" << QByteArray("antigo") << int(QMessageBox::Yes) << "informe.pdf" << existe;
+    QTest::newRow("sem extensão, mantém o existente")
+        << linhas << "informe" << QByteArray("antigo") << int(QMessageBox::No) << "" << existe;
+    QTest::newRow("diálogo cancelado") << linhas << "" << QByteArray() << 0 << "" << "";
+    QTest::newRow("pasta inexistente") << linhas << "falta/informe.pdf" << QByteArray() << 0 << "" << erro;
+    QTest::newRow("sem linhas") << QList<int>{} << "informe.pdf" << QByteArray() << 0 << ""
+                                << QString::fromUtf8("Não há nenhum item no relatório!");
+}
+
+// "Salvar PDF" writes the full layout (company header and all) into the
+// file the dialog names, ".pdf" added when missing; a file already there
+// under the completed name is replaced only when the user says so, and a
+// folder that cannot take the file leaves a clear message and no file.
+void TstInforme::salvarPdf() {
+    QFETCH(QList<int>, codigos);
+    QFETCH(QString, resposta);
+    QFETCH(QByteArray, anterior);
+    QFETCH(int, substituir);
+    QFETCH(QString, gravado);
+    QFETCH(QString, mensagem);
+    if (!TemPdftotext())
+        QSKIP("pdftotext not found: install poppler-utils");
+    TFrmInforme* f = informeCom(codigos);
+    QVERIFY(f);
+    const QString pasta = s_->db.folder();
+    const QStringList antes = QDir(pasta).entryList(QDir::Files);
+    const QString destino = resposta.endsWith(".pdf", Qt::CaseInsensitive) ? resposta : resposta + ".pdf";
+    if (!anterior.isEmpty()) {
+        QFile a(pasta + "/" + destino);
+        QVERIFY(a.open(QIODevice::WriteOnly));
+        a.write(anterior);
+    }
+    if (!resposta.isEmpty())
+        roteiro_->responderArquivo(pasta + "/" + resposta);
+    if (substituir)
+        roteiro_->responder(msg::Botao(substituir));
+    SessaoTeste::clicar(f, "BPdf");
+
+    QCOMPARE(roteiro_->textos(), mensagem.isEmpty() ? QStringList() : QStringList{QString(mensagem).replace("%1", pasta)});
+    if (codigos.isEmpty()) {
+        QVERIFY(roteiro_->dialogos().isEmpty());
+    } else {
+        QCOMPARE(roteiro_->dialogos().size(), 1);
+        const msg::DialogoArquivo& d = roteiro_->dialogos().first();
+        QCOMPARE(d.tipo, msg::DialogoArquivo::Tipo::Salvar);
+        QCOMPARE(d.titulo, QStringLiteral("Salvar PDF"));
+        QVERIFY(d.pasta.endsWith("/Informe.pdf"));
+        QVERIFY(d.filtro.startsWith("Documentos PDF (*.pdf)"));
+    }
+    QStringList esperados = antes;
+    if (!anterior.isEmpty() || !gravado.isEmpty())
+        esperados << (gravado.isEmpty() ? destino : gravado);
+    esperados.removeDuplicates();
+    QStringList agora = QDir(pasta).entryList(QDir::Files);
+    if (!antes.contains("Erros.log"))
+        agora.removeAll("Erros.log");  // where a failure is logged
+    esperados.sort();
+    agora.sort();
+    QCOMPARE(agora, esperados);
+    QVERIFY(!QFileInfo::exists(pasta + "/falta"));
+    if (gravado.isEmpty()) {
+        if (!anterior.isEmpty()) {
+            QFile a(pasta + "/" + destino);
+            QVERIFY(a.open(QIODevice::ReadOnly));
+            QCOMPARE(a.readAll(), anterior);
+        }
+        return;
+    }
+    const QString texto = TextoDoPdf(pasta + "/" + gravado);
+    for (const char* t : {"CLIPAGEM LTDA", "Rua das Ondas, 10", "INFORME", "RADIO X", "JORNAL Y", "Primeiro",
+                          "Terceiro", "Atenciosamente,", "Ana", "Departamento de Pesquisas e Vendas"})
+        QVERIFY2(texto.contains(QString::fromUtf8(t)), t);
+    QVERIFY(texto.indexOf("Primeiro") < texto.indexOf("Terceiro"));
+    QVERIFY(!texto.contains("Zero"));
 }
 
 // The settings screen open with the company being typed: the report and

@@ -1,5 +1,6 @@
 #include "base/SessaoTeste.h"
 #include "reports/EmpresaDigitada.h"
+#include "reports/TextoPdf.h"
 
 #include "app/U_Dm.h"
 #include "platform/data/DataSource.h"
@@ -178,6 +179,8 @@ private slots:
     void novoPedidoNoLimite();
     void gerarArquivo_data();
     void gerarArquivo();
+    void salvarPdf_data();
+    void salvarPdf();
     void modeloSegueLayoutInterno();
 };
 
@@ -708,7 +711,7 @@ void TstPedidos::imprimirRecusado() {
     TFrmPedido f;
     QVERIFY(SessaoTeste::mostrar(&f));
     Visor v;
-    for (const char* botao : {"SpeedButton3", "SpeedButton5"}) {
+    for (const char* botao : {"SpeedButton3", "SpeedButton5", "SpeedButton6"}) {
         s.roteiro->limpar();
         SessaoTeste::clicar(&f, botao);
         QCOMPARE(s.roteiro->textos(), QStringList{mensagem});
@@ -840,6 +843,48 @@ void TstPedidos::gerarArquivo() {
     const qsizetype p1 = bytes.indexOf("Primeiro"), p2 = bytes.indexOf("Segundo"), p3 = bytes.indexOf("Terceiro");
     QVERIFY(p1 > 0 && p1 < p2 && p2 < p3);
     QVERIFY(bytes.contains("Rua A, 5 - Fundos"));
+}
+
+void TstPedidos::salvarPdf_data() {
+    QTest::addColumn<QString>("resposta");  // typed in the dialog; empty: cancelled
+    QTest::addColumn<QString>("gravado");
+    QTest::newRow("nome com .pdf") << "pedido 5.pdf" << "pedido 5.pdf";
+    QTest::newRow("sem extensão") << "pedido 5" << "pedido 5.pdf";
+    QTest::newRow("diálogo cancelado") << "" << "";
+}
+
+// "Salvar PDF" saves an order being edited first, as printing does, and
+// writes the template's layout of the order and its items into the file.
+void TstPedidos::salvarPdf() {
+    QFETCH(QString, resposta);
+    QFETCH(QString, gravado);
+    if (!TemPdftotext())
+        QSKIP("pdftotext not found: install poppler-utils");
+    SessaoTeste s;
+    dados(s);
+    copiarModelo(s);
+    TFrmPedido f;
+    QVERIFY(SessaoTeste::mostrar(&f));
+    SessaoTeste::clicar(&f, "SBAlterar");
+    pedido()->FieldByName("PED_NOMESOLICITANTE")->SetAsString("Davi Souza");
+    if (!resposta.isEmpty())
+        s.roteiro->responderArquivo(s.db.folder() + "/" + resposta);
+    SessaoTeste::clicar(&f, "SpeedButton6");
+    QVERIFY2(s.roteiro->mensagens().isEmpty(), qPrintable(s.roteiro->textos().join("|")));
+    QCOMPARE(s.roteiro->dialogos().size(), 1);
+    QVERIFY(s.roteiro->dialogos()[0].pasta.endsWith("/Pedido5.pdf"));
+    QCOMPARE(pedido()->GetState(), dataset::State::Browse);
+    QCOMPARE(s.db.count("TB_PEDIDO", "PED_NOMESOLICITANTE = 'Davi Souza'"), 1);
+    const QStringList pdfs = QDir(s.db.folder()).entryList({"*.pdf", "pedido 5"}, QDir::Files);
+    QCOMPARE(pdfs, gravado.isEmpty() ? QStringList() : QStringList{gravado});
+    if (gravado.isEmpty())
+        return;
+    const QString texto = TextoDoPdf(s.db.folder() + "/" + gravado);
+    for (const char* esperado : {"CLIPAGEM LTDA - Clip", "Davi Souza", "ACME", "Boleto", "PRODUÇÃO:", "Destacar:"})
+        QVERIFY2(texto.contains(QString::fromUtf8(esperado)), esperado);
+    QVERIFY(texto.contains(QRegularExpression("Pedido de Venda\\s+Nº 5")));
+    const qsizetype p1 = texto.indexOf("Primeiro"), p2 = texto.indexOf("Segundo"), p3 = texto.indexOf("Terceiro");
+    QVERIFY(p1 > 0 && p1 < p2 && p2 < p3);
 }
 
 // The template prints what the built-in layout prints.
