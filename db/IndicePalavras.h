@@ -24,9 +24,10 @@ namespace db {
 constexpr int kMinimoPalavra = 3;
 constexpr int kMaximoPalavra = 60;
 constexpr int kPassoPalavra = 30;
-// Value of GEN_PALAVRA_CARGA once every entry is indexed; below it, the
-// last entry code the fill has committed.
-constexpr qint64 kCargaPalavrasCompleta = qint64(1) << 40;
+// Value of GEN_PALAVRA_CARGA once every entry is indexed (the highest
+// 32-bit value, which dialect 1 still reads); below it, the last entry code
+// the fill has committed.
+constexpr qint64 kCargaPalavrasCompleta = 2147483647;
 
 // The objects, in creation order.
 QList<ObjetoEsquema> objetosIndicePalavras();

@@ -11,13 +11,19 @@
 #include "platform/data/widgets/DBControls.h"
 #include "platform/data/widgets/DBGrid.h"
 #include "platform/media/Player.h"
+#include "screens/base/U_BaseChild.h"
+#include "screens/clipping/U_ExportarTrechos.h"
 #include "screens/clipping/U_Informe.h"
 #include "screens/clipping/U_Lancamentos.h"
 #include "screens/clipping/U_Play.h"
+#include "db/IndicePalavras.h"
+#include "platform/firebird/Statement.h"
+#include "platform/firebird/Transaction.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QGridLayout>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -26,9 +32,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSet>
 #include <QVBoxLayout>
 
 TFrmPesquisaLancamento* FrmPesquisaLancamento = nullptr;
+int TFrmPesquisaLancamento::LimiteOrdenar = 20000;
 
 namespace {
 
@@ -52,6 +60,214 @@ QPixmap caixa(bool marcada) {
 }
 
 } // namespace
+
+
+// How the server reaches the rows of a built search. The statement's
+// conditions stay as they are; a search either walks the entries in the
+// order shown (joining the small tables by key, so the first rows come at
+// once when many entries match) or, when a condition leaves few entries,
+// starts from those entries and sorts them.
+namespace busca {
+
+enum Campo { Assunto, Emissora, Programa, Funcionario, Data, Codigo };
+
+struct Condicao {
+    Campo campo;
+    QString linha;   // the statement's line
+    QString padrao;  // the typed text after TrocarAcentos
+};
+using Condicoes = QList<Condicao>;
+
+struct Acesso {
+    QString tabelaDerivada;  // a further table of the from list
+    QStringList condicoes;   // conditions that join it
+    QString plano;
+};
+
+namespace {
+
+// Active ascending indexes of the search's tables: by name, and the first
+// single-column one of each table.column.
+struct Indices {
+    QSet<QString> nomes;
+    QHash<QString, QString> porColuna;
+    bool palavras = false;  // the word index is complete and kept
+};
+
+Indices lerIndices(fb::Transaction& tra) {
+    Indices r;
+    fb::Statement st(tra, QStringLiteral(
+                              "select trim(i.RDB$INDEX_NAME), trim(i.RDB$RELATION_NAME), trim(s.RDB$FIELD_NAME), "
+                              "i.RDB$SEGMENT_COUNT from RDB$INDICES i join RDB$INDEX_SEGMENTS s on "
+                              "s.RDB$INDEX_NAME = i.RDB$INDEX_NAME and s.RDB$FIELD_POSITION = 0 "
+                              "where i.RDB$RELATION_NAME in ('TB_LANCAMENTO', 'TB_EMISSORAS', 'TB_PROGRAMAS', "
+                              "'TB_FUNCIONARIOS', 'TB_PALAVRA_LANCAMENTO') and coalesce(i.RDB$INDEX_INACTIVE, 0) = 0 "
+                              "and coalesce(i.RDB$INDEX_TYPE, 0) = 0 order by i.RDB$SEGMENT_COUNT, i.RDB$INDEX_NAME"));
+    st.open();
+    while (st.fetch()) {
+        const QString nome = st.value(0).toString();
+        r.nomes.insert(nome);
+        const QString chave = st.value(1).toString() + QLatin1Char('.') + st.value(2).toString();
+        if (st.value(3).toInt() == 1 && !r.porColuna.contains(chave))
+            r.porColuna.insert(chave, nome);
+    }
+    st.close();
+    fb::Statement g(tra, QStringLiteral(
+                             "select count(*) from RDB$TRIGGERS where RDB$TRIGGER_NAME = 'TG_LANCAMENTO_PALAVRAS' and "
+                             "coalesce(RDB$TRIGGER_INACTIVE, 0) = 0 and exists (select 1 from RDB$GENERATORS where "
+                             "RDB$GENERATOR_NAME = 'GEN_PALAVRA_CARGA')"));
+    g.open();
+    const bool gatilho = g.fetch() && g.value(0).toInt() > 0;
+    g.close();
+    if (gatilho && r.nomes.contains(QStringLiteral("IDX_PALAVRA_LANCAMENTO"))) {
+        fb::Statement m(tra, QStringLiteral("select gen_id(GEN_PALAVRA_CARGA, 0) from RDB$DATABASE"));
+        m.open();
+        r.palavras = m.fetch() && m.value(0).toLongLong() >= db::kCargaPalavrasCompleta;
+        m.close();
+    }
+    return r;
+}
+
+// How many rows sql counts, up to TFrmPesquisaLancamento::LimiteOrdenar + 1.
+int contar(fb::Transaction& tra, const QString& sql, const QDate& data = QDate()) {
+    fb::Statement st(tra, QStringLiteral("select count(*) from (select first %1 1 as X %2)")
+                              .arg(TFrmPesquisaLancamento::LimiteOrdenar + 1)
+                              .arg(sql));
+    if (st.hasParam(QStringLiteral("Data")))
+        st.setParam(QStringLiteral("Data"), data.isValid() ? QVariant(data.startOfDay()) : QVariant());
+    st.open();
+    const int n = st.fetch() ? st.value(0).toInt() : 0;
+    st.close();
+    return n;
+}
+
+// The condition without its leading "and ".
+QString semAnd(const QString& linha) { return linha.mid(4); }
+
+} // namespace
+
+Acesso escolherAcesso(fb::Transaction& tra, const Condicoes& condicoes, const QString& ordem, const QDate& data) {
+    const Indices ix = lerIndices(tra);
+    auto indice = [&](const char* tabelaColuna) { return ix.porColuna.value(QLatin1String(tabelaColuna)); };
+    const QString pkLan = indice("TB_LANCAMENTO.LAN_CODIGO"), pkEmi = indice("TB_EMISSORAS.EMI_CODIGO"),
+                  pkPrg = indice("TB_PROGRAMAS.PRG_CODIGO"), pkFun = indice("TB_FUNCIONARIOS.FUN_CODIGO"),
+                  fkEmi = indice("TB_LANCAMENTO.EMI_CODIGO"), fkPrg = indice("TB_LANCAMENTO.PRG_CODIGO"),
+                  fkFun = indice("TB_LANCAMENTO.FUN_CODIGO");
+    if (pkLan.isEmpty() || pkEmi.isEmpty() || pkPrg.isEmpty() || pkFun.isEmpty())
+        return {};
+    auto porChave = [](const QString& apelido, const QString& idx) {
+        return QStringLiteral("%1 INDEX (%2)").arg(apelido, idx);
+    };
+    // The small tables joined by key to an entry stream.
+    auto juntarPequenas = [&](const QString& lan) {
+        return QStringLiteral("JOIN (%1, %2, %3, %4)")
+            .arg(lan, porChave(QStringLiteral("EMI"), pkEmi), porChave(QStringLiteral("PRG"), pkPrg),
+                 porChave(QStringLiteral("FUN"), pkFun));
+    };
+
+    // The walk for the current order, when its index is there.
+    const QString o = ordem.trimmed().toUpper();
+    QString caminhada;
+    bool ordemDeData = false;
+    if (o == QLatin1String("LAN.LAN_DATA, LAN.LAN_HORA, LAN.LAN_TEMPO") || o == QLatin1String("LAN_DATA") ||
+        o == QLatin1String("LAN.LAN_DATA")) {
+        ordemDeData = true;
+        if (ix.nomes.contains(QStringLiteral("IDX_LANCAMENTO_ORDEM")))
+            caminhada = juntarPequenas(QStringLiteral("LAN ORDER IDX_LANCAMENTO_ORDEM"));
+    } else if (o == QLatin1String("LAN_HORA") || o == QLatin1String("LAN_TEMPO") ||
+               o == QLatin1String("LAN_CODLANCAMENTO")) {
+        const QString idx = o == QLatin1String("LAN_HORA")    ? QStringLiteral("IDX_LANCAMENTO_HORA")
+                            : o == QLatin1String("LAN_TEMPO") ? QStringLiteral("IDX_LANCAMENTO_TEMPO")
+                                                              : QStringLiteral("IDX_LANCAMENTO_CODFITA");
+        if (ix.nomes.contains(idx))
+            caminhada = juntarPequenas(QStringLiteral("LAN ORDER ") + idx);
+    } else if (o == QLatin1String("EMI_NOME") && ix.nomes.contains(QStringLiteral("IDX_EMISSORAS_NOME")) &&
+               !fkEmi.isEmpty()) {
+        caminhada = QStringLiteral("JOIN (EMI ORDER IDX_EMISSORAS_NOME, LAN INDEX (%1), PRG INDEX (%2), FUN INDEX (%3))")
+                        .arg(fkEmi, pkPrg, pkFun);
+    } else if (o == QLatin1String("PRG_NOME") && ix.nomes.contains(QStringLiteral("IDX_PROGRAMAS_NOME")) &&
+               !fkPrg.isEmpty()) {
+        caminhada = QStringLiteral("JOIN (PRG ORDER IDX_PROGRAMAS_NOME, LAN INDEX (%1), EMI INDEX (%2), FUN INDEX (%3))")
+                        .arg(fkPrg, pkEmi, pkFun);
+    } else if (o == QLatin1String("FUN_NOME") && ix.nomes.contains(QStringLiteral("IDX_FUNCIONARIOS_NOME")) &&
+               !fkFun.isEmpty()) {
+        caminhada = QStringLiteral("JOIN (FUN ORDER IDX_FUNCIONARIOS_NOME, LAN INDEX (%1), EMI INDEX (%2), PRG INDEX (%3))")
+                        .arg(fkFun, pkEmi, pkPrg);
+    }
+
+    // A date condition bounds the walk of the date order: nothing is faster.
+    bool temData = false;
+    for (const Condicao& c : condicoes)
+        temData = temData || c.campo == Data;
+    if (temData && ordemDeData && !caminhada.isEmpty())
+        return {{}, {}, QStringLiteral("PLAN ") + caminhada};
+
+    // Each condition that can start the search, with the entries it leaves.
+    Acesso melhor;
+    int menor = TFrmPesquisaLancamento::LimiteOrdenar + 1;
+    for (const Condicao& c : condicoes) {
+        Acesso a;
+        int n = TFrmPesquisaLancamento::LimiteOrdenar + 1;
+        switch (c.campo) {
+        case Assunto:
+        case Codigo: {
+            const QString trecho = ix.palavras ? db::trechoIndexavel(c.padrao) : QString();
+            if (trecho.isEmpty())
+                break;
+            const QString palavras =
+                QStringLiteral("from TB_Palavra Pal join TB_Palavra_Lancamento Lp on Lp.Pal_Codigo = Pal.Pal_Codigo "
+                               "where Pal.Pal_Texto like '%%1%'")
+                    .arg(trecho);
+            n = contar(tra, palavras);
+            a.tabelaDerivada = QStringLiteral(", (select distinct Lp.Lan_Codigo ") + palavras + QStringLiteral(") Cand");
+            a.condicoes << QStringLiteral("and Lan.Lan_Codigo = Cand.Lan_Codigo");
+            break;
+        }
+        case Emissora:
+            if (fkEmi.isEmpty())
+                break;
+            n = contar(tra, QStringLiteral("from TB_Emissoras Emi join TB_Lancamento Lan on Lan.Emi_Codigo = "
+                                           "Emi.Emi_Codigo where ") + semAnd(c.linha));
+            a.plano = QStringLiteral("PLAN SORT (JOIN (EMI NATURAL, LAN INDEX (%1), PRG INDEX (%2), FUN INDEX (%3)))")
+                          .arg(fkEmi, pkPrg, pkFun);
+            break;
+        case Programa:
+            if (fkPrg.isEmpty())
+                break;
+            n = contar(tra, QStringLiteral("from TB_Programas Prg join TB_Lancamento Lan on Lan.Prg_Codigo = "
+                                           "Prg.Prg_Codigo where ") + semAnd(c.linha));
+            a.plano = QStringLiteral("PLAN SORT (JOIN (PRG NATURAL, LAN INDEX (%1), EMI INDEX (%2), FUN INDEX (%3)))")
+                          .arg(fkPrg, pkEmi, pkFun);
+            break;
+        case Funcionario:
+            if (fkFun.isEmpty())
+                break;
+            n = contar(tra, QStringLiteral("from TB_Funcionarios Fun join TB_Lancamento Lan on Lan.Fun_Codigo = "
+                                           "Fun.Fun_Codigo where ") + semAnd(c.linha));
+            a.plano = QStringLiteral("PLAN SORT (JOIN (FUN NATURAL, LAN INDEX (%1), EMI INDEX (%2), PRG INDEX (%3)))")
+                          .arg(fkFun, pkEmi, pkPrg);
+            break;
+        case Data:
+            if (!ix.nomes.contains(QStringLiteral("IDX_LANCAMENTO_ORDEM")))
+                break;
+            n = contar(tra, QStringLiteral("from TB_Lancamento Lan where Lan.Lan_Data = :Data"), data);
+            a.plano = QStringLiteral("PLAN SORT (") + juntarPequenas(QStringLiteral("LAN INDEX (IDX_LANCAMENTO_ORDEM)")) +
+                      QLatin1Char(')');
+            break;
+        }
+        if (n < menor) {
+            menor = n;
+            melhor = a;
+        }
+    }
+    if (menor <= TFrmPesquisaLancamento::LimiteOrdenar)
+        return melhor;
+    if (!caminhada.isEmpty())
+        return {{}, {}, QStringLiteral("PLAN ") + caminhada};
+    return {};
+}
+
+} // namespace busca
 
 // ---------------------------------------------------------------------------
 
@@ -243,6 +459,7 @@ TFrmPesquisaLancamento::TFrmPesquisaLancamento(QWidget* parent) : TFrmBase(paren
     BEditar = botao("BEditar", QStringLiteral("Editar"));
     BGerar = botao("BGerar", QStringLiteral("Adicionar / Gerar Pedido"));
     BInforme = botao("BInforme", QStringLiteral("Adicionar / Gerar Informe"));
+    BExportar = botao("BExportar", QStringLiteral("Exportar Trechos"));
     BPlay = botao("BPlay", QStringLiteral("Reproduzir Arquivo"));
     botoes->addStretch(1);
     BSair = botao("BSair", QStringLiteral("Sair"));
@@ -250,6 +467,12 @@ TFrmPesquisaLancamento::TFrmPesquisaLancamento(QWidget* parent) : TFrmBase(paren
     BGerar->setEnabled(bool(AbrirFormularioPedido()));
     BGerar->setToolTip(QStringLiteral("Gera um pedido com os lançamentos marcados"));
     BInforme->setToolTip(QStringLiteral("Gera o informe do cliente com os lançamentos marcados"));
+    BExportar->setToolTip(QStringLiteral("Grava numa pasta o trecho da gravação de cada lançamento marcado"));
+    // Enabled while some row is marked.
+    BExportar->setEnabled(false);
+    auto haMarcas = [this] { BExportar->setEnabled(HaMarcados(*Q_Busca)); };
+    connect(DataSource1, &dataset::DataSource::dataChanged, this, haMarcas);
+    connect(DataSource1, &dataset::DataSource::stateChanged, this, haMarcas);
 
     auto pesquisar = [this](QObject* quem) { executar(quem, [this] { Pesquisar(); }); };
     connect(BBusca, &QPushButton::clicked, this, [this, pesquisar] { pesquisar(BBusca); });
@@ -260,6 +483,7 @@ TFrmPesquisaLancamento::TFrmPesquisaLancamento(QWidget* parent) : TFrmBase(paren
     connect(BPlay, &QPushButton::clicked, this, [this] { executar(BPlay, [this] { BPlayClick(); }); });
     connect(BGerar, &QPushButton::clicked, this, [this] { executar(BGerar, [this] { BGerarClick(); }); });
     connect(BInforme, &QPushButton::clicked, this, [this] { executar(BInforme, [this] { BInformeClick(); }); });
+    connect(BExportar, &QPushButton::clicked, this, [this] { executar(BExportar, [this] { BExportarClick(); }); });
     connect(BSair, &QPushButton::clicked, this, [this] { close(); });
 
     EdPesquisa->installEventFilter(this);
@@ -308,31 +532,55 @@ void TFrmPesquisaLancamento::Pesquisar() {
     };
     const QString dataLinha = QStringLiteral("and Lan.Lan_Data = :Data");
     const QString t = EdPesquisa->text();
+    busca::Condicoes condicoes;
+    auto condicao = [&](busca::Campo campo, const QString& linha, const QString& texto) {
+        Q_Busca->SQL.Add(linha);
+        condicoes.append({campo, linha, TrocarAcentos(texto)});
+    };
     switch (RGLocalizar->ItemIndex()) {
-    case 0: Q_Busca->SQL.Add(like("and Upper(Lan.Lan_Assunto) LIKE '%", t)); break;
-    case 1: Q_Busca->SQL.Add(like("and Upper(Emi.Emi_Nome) LIKE '%", t)); break;
-    case 2: Q_Busca->SQL.Add(like("and Upper(Prg.Prg_Nome) LIKE '%", t)); break;
-    case 3: Q_Busca->SQL.Add(like("and Upper(Fun.Fun_Nome) LIKE '%", t)); break;
-    case 4: Q_Busca->SQL.Add(dataLinha); break;
-    case 5: Q_Busca->SQL.Add(like("and Upper(Lan.Lan_CodLancamento) LIKE '%", t)); break;
+    case 0: condicao(busca::Assunto, like("and Upper(Lan.Lan_Assunto) LIKE '%", t), t); break;
+    case 1: condicao(busca::Emissora, like("and Upper(Emi.Emi_Nome) LIKE '%", t), t); break;
+    case 2: condicao(busca::Programa, like("and Upper(Prg.Prg_Nome) LIKE '%", t), t); break;
+    case 3: condicao(busca::Funcionario, like("and Upper(Fun.Fun_Nome) LIKE '%", t), t); break;
+    case 4: condicao(busca::Data, dataLinha, t); break;
+    case 5: condicao(busca::Codigo, like("and Upper(Lan.Lan_CodLancamento) LIKE '%", t), t); break;
     default: break;
     }
     const QString f = edFiltro->text();
     if (!f.isEmpty()) {
         switch (RGFiltrar->ItemIndex()) {
-        case 0: Q_Busca->SQL.Add(like("and Upper(Emi.Emi_Nome) LIKE '%", f)); break;
-        case 1: Q_Busca->SQL.Add(like("and Upper(Prg.Prg_Nome) LIKE '%", f)); break;
-        case 2: Q_Busca->SQL.Add(like("and Upper(Fun.Fun_Nome) LIKE '%", f)); break;
-        case 3: Q_Busca->SQL.Add(dataLinha); break;
+        case 0: condicao(busca::Emissora, like("and Upper(Emi.Emi_Nome) LIKE '%", f), f); break;
+        case 1: condicao(busca::Programa, like("and Upper(Prg.Prg_Nome) LIKE '%", f), f); break;
+        case 2: condicao(busca::Funcionario, like("and Upper(Fun.Fun_Nome) LIKE '%", f), f); break;
+        case 3: condicao(busca::Data, dataLinha, f); break;
         default: break;
         }
     }
+
+    QDate data;
+    bool temData = false;
+    if (RGLocalizar->ItemIndex() == 4 && !t.isEmpty()) {
+        data = dataset::StrToDate(t).date();
+        temData = true;
+    }
+    if (RGFiltrar->ItemIndex() == 3 && !f.isEmpty()) {
+        data = dataset::StrToDate(f).date();
+        temData = true;
+    }
+    // The conditions above are the search; the access path only decides
+    // how the server reaches the same rows.
+    const busca::Acesso acesso =
+        busca::escolherAcesso(*Q_Busca->Transaction(), condicoes, Ordem, temData ? data : QDate());
+    if (!acesso.tabelaDerivada.isEmpty())
+        Q_Busca->SQL.Insert(2, acesso.tabelaDerivada);
+    for (const QString& linha : acesso.condicoes)
+        Q_Busca->SQL.Add(linha);
+    if (!acesso.plano.isEmpty())
+        Q_Busca->SQL.Add(acesso.plano);
     Q_Busca->SQL.Add(QStringLiteral("Order by ") + Ordem);
 
-    if (RGLocalizar->ItemIndex() == 4 && !t.isEmpty())
-        Q_Busca->ParamByName(QStringLiteral("Data"))->SetAsDate(dataset::StrToDate(t).date());
-    if (RGFiltrar->ItemIndex() == 3 && !f.isEmpty())
-        Q_Busca->ParamByName(QStringLiteral("Data"))->SetAsDate(dataset::StrToDate(f).date());
+    if (temData)
+        Q_Busca->ParamByName(QStringLiteral("Data"))->SetAsDate(data);
     Q_Busca->Open();
 }
 
@@ -395,24 +643,20 @@ void TFrmPesquisaLancamento::BGerarClick() { AdicionarAoPedido(*this); }
 
 void TFrmPesquisaLancamento::BInformeClick() { AdicionarAoInforme(*this); }
 
+void TFrmPesquisaLancamento::BExportarClick() {
+    // A subject being typed goes into the row first (in memory, as marks do).
+    Q_Busca->CheckBrowseMode();
+    if (!VerificarDireito(Tag(), QStringLiteral("DIR_RELATORIO")))
+        return;
+    ExportarMarcados(this, *Q_Busca);
+}
+
 void TFrmPesquisaLancamento::BPlayClick() {
-    QString pasta, hora, tipo;
-    QDate data;
-    if (Q_Busca->Active() && !Q_Busca->IsEmpty()) {
-        pasta = Q_Busca->FieldByName(QStringLiteral("EMI_PATH"))->AsString();
-        data = Q_Busca->FieldByName(QStringLiteral("LAN_DATA"))->AsDateTime().date();
-        hora = Q_Busca->FieldByName(QStringLiteral("LAN_HORA"))->AsString();
-        tipo = Q_Busca->FieldByName(QStringLiteral("LAN_TIPO"))->AsString();
-    }
-    switch (Reproducao.Localizar(pasta, data, hora, tipo)) {
-    case TReproducao::Resultado::PastaInexistente:
-        msg::Informar(QStringLiteral("Local dos arquivos de áudio inexistente!"));
+    // The same lookup finds the recordings of "Exportar Trechos".
+    const TReproducao::Resultado r = Reproducao.Localizar(DadosGravacao(*Q_Busca));
+    if (r != TReproducao::Resultado::Encontrado) {
+        msg::Informar(TReproducao::Mensagem(r));
         return;
-    case TReproducao::Resultado::NaoEncontrado:
-        msg::Informar(QStringLiteral("Arquivo de áudio não encontrado..."));
-        return;
-    case TReproducao::Resultado::Encontrado:
-        break;
     }
     const QString caminho = Reproducao.CaminhoEscolhido();
     TFrmPlay::AoCriarProximo([this, caminho](TFrmPlay& play) {

@@ -53,6 +53,8 @@ public:
     // rows become items of an order or rows of the client report.
     void BGerarClick();
     void BInformeClick();
+    // "Exportar Trechos": the clips of the marked entries into a folder.
+    void BExportarClick();
     // Opens the order form; installed by the order screens. While it is
     // empty "Adicionar / Gerar Pedido" is disabled.
     static std::function<void()>& AbrirFormularioPedido();
@@ -76,11 +78,16 @@ public:
     QPushButton* BEditar;
     QPushButton* BGerar;
     QPushButton* BInforme;
+    QPushButton* BExportar;
     QPushButton* BPlay;
     QPushButton* BSair;
 
     // Current ordering of a built search.
     QString Ordem;
+    // Up to this many entries left by one condition, a search starts from
+    // those entries and sorts them; beyond it, it walks the entries in the
+    // order shown.
+    static int LimiteOrdenar;
     // Playback state of this window.
     TReproducao Reproducao;
     // The two images of the mark column: empty box, checked box.

@@ -178,7 +178,13 @@ void TstPesquisaLancamento::instrucoes() {
     QFETCH(QStringList, linhas);
     abrir();
     buscar(localizar, texto, filtrar, filtro);
-    QCOMPARE(tela_->Q_Busca->SQL.Lines(), (QStringList{kSelect, kFrom, kWhere} + linhas + QStringList{kOrdem}));
+    // Only the lines that choose the server's access path come on top.
+    QStringList proprias = tela_->Q_Busca->SQL.Lines();
+    proprias.removeIf([](const QString& l) {
+        return l.startsWith("PLAN ") || l.startsWith(", (select distinct Lp.Lan_Codigo ") ||
+               l == "and Lan.Lan_Codigo = Cand.Lan_Codigo";
+    });
+    QCOMPARE(proprias, (QStringList{kSelect, kFrom, kWhere} + linhas + QStringList{kOrdem}));
     QVERIFY2(roteiro_->mensagens().isEmpty(), qPrintable(roteiro_->textos().join("|")));
     QVERIFY(tela_->Q_Busca->Active());
 }

@@ -1,0 +1,393 @@
+// The entry search through its access paths (word index, walks of the
+// order indexes, starts from a condition) against the plain statement
+// built from the same texts, on one generated database.
+#include "Sessao.h"
+
+#include "common/Aplicacao.h"
+#include "common/Mensagens.h"
+#include "db/IndicePalavras.h"
+#include "platform/data/Field.h"
+#include "platform/data/Query.h"
+#include "platform/firebird/Statement.h"
+#include "screens/clipping/U_PesquisaLancamento.h"
+
+#include <QTest>
+#include <algorithm>
+
+namespace {
+
+const QString kOrdemInicial = "LAN.LAN_DATA, LAN.LAN_HORA, LAN.LAN_TEMPO";
+const QStringList kOrdens = {"LAN_DATA", "LAN_HORA", "EMI_NOME", "PRG_NOME", "LAN_CODLANCAMENTO",
+                             "LAN_TEMPO", "FUN_NOME", "LAN_CHECKED"};
+constexpr int kLancamentos = 3000;
+
+struct Linha {
+    QString chave;  // the sort key
+    int codigo;
+    bool operator<(const Linha& o) const { return chave != o.chave ? chave < o.chave : codigo < o.codigo; }
+    bool operator==(const Linha& o) const { return chave == o.chave && codigo == o.codigo; }
+};
+
+QStringList camposDaOrdem(const QString& ordem) {
+    return ordem == kOrdemInicial ? QStringList{"LAN_DATA", "LAN_HORA", "LAN_TEMPO"} : QStringList{ordem};
+}
+
+QString textoSql(const QString& t) { return QString(TrocarAcentos(t)).replace("'", "''"); }
+
+// The statement lines of a search, as the screen's conditions define them.
+QStringList linhasDaBusca(int localizar, const QString& texto, int filtrar, const QString& filtro,
+                          const QString& ordem) {
+    QStringList l{"Select Lan.*, Emi.Emi_Nome, Emi.Emi_Path, Prg.Prg_Nome, Fun.Fun_Nome",
+                  "from TB_Lancamento Lan, TB_Emissoras Emi, TB_Programas Prg, TB_Funcionarios Fun",
+                  "Where Lan.Emi_Codigo = Emi.Emi_Codigo and Lan.Prg_Codigo = Prg.Prg_Codigo and "
+                  "Lan.Fun_Codigo = Fun.Fun_Codigo"};
+    const QStringList prefixos = {"Upper(Lan.Lan_Assunto)", "Upper(Emi.Emi_Nome)", "Upper(Prg.Prg_Nome)",
+                                  "Upper(Fun.Fun_Nome)", "", "Upper(Lan.Lan_CodLancamento)"};
+    auto linha = [&](int i, const QString& t) {
+        return i == 4 ? QString("and Lan.Lan_Data = :Data") : QString("and %1 LIKE '%%2%'").arg(prefixos[i], textoSql(t));
+    };
+    l << linha(localizar, texto);
+    if (!filtro.isEmpty())
+        l << linha(filtrar == 3 ? 4 : filtrar + 1, filtro);
+    l << "Order by " + ordem;
+    return l;
+}
+
+// The lines the screen adds to choose the access path.
+bool linhaDeAcesso(const QString& l) {
+    return l.startsWith("PLAN ") || l.startsWith(", (select distinct Lp.Lan_Codigo from TB_Palavra Pal ") ||
+           l == "and Lan.Lan_Codigo = Cand.Lan_Codigo";
+}
+
+} // namespace
+
+class TstBuscaIndice : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void trecho_data();
+    void trecho();
+    void mesmasLinhas_data();
+    void mesmasLinhas();
+    void outraEstacao_data();
+    void outraEstacao();
+    void cargaInterrompida();
+
+private:
+    QList<Linha> pelaTela(int localizar, const QString& texto, int filtrar, const QString& filtro, const QString& ordem);
+    QList<Linha> pelaInstrucao(const QStringList& linhas, const QString& ordem, const QDate& data);
+    void conferir(int localizar, const QString& texto, int filtrar, const QString& filtro, const QString& ordem);
+
+    std::unique_ptr<Sessao> s_;
+    std::unique_ptr<msg::Roteiro> roteiro_;
+    std::unique_ptr<TFrmPesquisaLancamento> tela_;
+    int limitePadrao_ = 0;
+};
+
+void TstBuscaIndice::initTestCase() {
+    limitePadrao_ = TFrmPesquisaLancamento::LimiteOrdenar;
+    s_ = std::make_unique<Sessao>();
+    roteiro_ = std::make_unique<msg::Roteiro>();
+    testsupport::TempDatabase& db = s_->db;
+    db.exec("insert into TB_FUNCIONARIOS (FUN_CODIGO, FUN_NOME) values (9, 'Raríssimo Souza')");
+    db.exec("insert into TB_EMISSORAS (EMI_CODIGO, EMI_NOME) values (3, 'RÁDIO RARA')");
+    db.exec("insert into TB_PROGRAMAS (PRG_CODIGO, PRG_NOME, EMI_CODIGO) values (30, 'PROGRAMA RARO', 3)");
+    const QStringList comuns = {"Reunião", "reuniao", "REUNIÃO", "prefeitura", "Câmara", "obras", "na", "da",
+                                "São José", "d'água", "50%_x", "vacinação", "orçamento", "ônibus", "saúde"};
+    const QString longa = QString("PALAVRA") + QString(93, 'K') + "FIM";  // one word of 103 letters
+    std::uint32_t x = 20080305;
+    auto sorteio = [&x](int n) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        return int(x % std::uint32_t(n));
+    };
+    QString bloco;
+    for (int c = 1; c <= kLancamentos; ++c) {
+        QStringList palavras;
+        for (int i = 0, n = 2 + sorteio(5); i < n; ++i)
+            palavras << comuns[sorteio(int(comuns.size()))];
+        if (c % 1000 == 7) palavras << "zepelim";
+        if (c == 1234) palavras << "Ornitorrinco" << longa;
+        QString assunto = "'" + palavras.join(' ').replace("'", "''") + "'";
+        if (c % 500 == 3) assunto = "null";
+        const int emissora = c % 700 == 5 ? 3 : 1 + sorteio(2);
+        const int programa = emissora == 3 ? 30 : emissora == 2 ? 20 : 10 + sorteio(2);
+        const QString funcionario = c % 900 == 11 ? "9" : c % 97 == 0 ? "null" : QString::number(7 + sorteio(2));
+        const QString data = QDate(2008, 1, 1).addDays(c == 2500 ? 200 : sorteio(60)).toString("yyyy-MM-dd");
+        const QString hora = c % 301 == 0 ? "null" : QString("'%1:%2:00'").arg(8 + sorteio(3), 2, 10, QChar('0')).arg(sorteio(4) * 15, 2, 10, QChar('0'));
+        const QString tempo = QString("'00:0%1:00'").arg(sorteio(4));
+        const QString fita = c % 400 == 9 ? "null" : c == 1500 ? "'X_1%'" : QString("'F%1'").arg(c);
+        bloco += QString("insert into TB_LANCAMENTO (LAN_CODIGO, LAN_DATA, LAN_HORA, LAN_TEMPO, EMI_CODIGO, "
+                         "PRG_CODIGO, FUN_CODIGO, LAN_ASSUNTO, LAN_CODLANCAMENTO, LAN_TIPO) values "
+                         "(%1, '%2', %3, %4, %5, %6, %7, %8, %9, 'A');\n")
+                     .arg(c)
+                     .arg(data, hora, tempo)
+                     .arg(emissora)
+                     .arg(programa)
+                     .arg(funcionario, assunto, fita);
+        if (c % 100 == 0) {
+            db.exec("execute block as begin\n" + bloco + "end");
+            bloco.clear();
+        }
+    }
+    // The index of a database whose entries were there before it, built
+    // while no other connection holds the tables.
+    LiberarModulosDados();
+    db.transaction().commit();
+    try {
+        db::criarIndicePalavras(db.attachment());
+    } catch (const std::exception& e) {
+        QFAIL(e.what());
+    }
+    db.transaction().start();
+    QVERIFY(CriarModulosDados());
+    tela_ = std::make_unique<TFrmPesquisaLancamento>();
+    tela_->show();
+}
+
+void TstBuscaIndice::cleanupTestCase() {
+    TFrmPesquisaLancamento::LimiteOrdenar = limitePadrao_;
+    tela_.reset();
+    roteiro_.reset();
+    s_.reset();
+}
+
+void TstBuscaIndice::trecho_data() {
+    QTest::addColumn<QString>("padrao");
+    QTest::addColumn<QString>("trecho");
+    QTest::newRow("accent wildcard") << "REUNI_O" << "REUNI";
+    QTest::newRow("longest of several words") << "PLANO DIRETOR" << "DIRETOR";
+    QTest::newRow("quote and percent") << "D'_GUA 50%_X" << "GUA";
+    QTest::newRow("too short") << "AB%CD" << "";
+    QTest::newRow("nothing") << "" << "";
+    QTest::newRow("lower-case letters are no part of a word") << "abcDEFgh" << "DEF";
+    QTest::newRow("cut to the step") << QString(40, 'Q') << QString(db::kPassoPalavra, 'Q');
+}
+
+void TstBuscaIndice::trecho() {
+    QFETCH(QString, padrao);
+    QFETCH(QString, trecho);
+    QCOMPARE(db::trechoIndexavel(padrao), trecho);
+}
+
+QList<Linha> TstBuscaIndice::pelaTela(int localizar, const QString& texto, int filtrar, const QString& filtro,
+                                      const QString& ordem) {
+    tela_->RGLocalizar->SetItemIndex(localizar);
+    tela_->RGFiltrar->SetItemIndex(filtrar);
+    tela_->EdPesquisa->setText(texto);
+    tela_->edFiltro->setText(filtro);
+    tela_->Ordem = ordem;
+    tela_->Pesquisar();
+    QList<Linha> r;
+    dataset::Query* q = tela_->Q_Busca;
+    q->FetchAll();
+    const QStringList campos = camposDaOrdem(ordem);
+    for (int i = 0; i < q->BufferedCount(); ++i) {
+        QStringList chave;
+        for (const QString& c : campos)
+            chave << q->ValueAt(i, q->FieldByName(c)).toString();
+        r.append({chave.join('|'), q->ValueAt(i, q->FieldByName("LAN_CODIGO")).toInt()});
+    }
+    return r;
+}
+
+QList<Linha> TstBuscaIndice::pelaInstrucao(const QStringList& linhas, const QString& ordem, const QDate& data) {
+    fb::Statement st(s_->db.transaction(), linhas.join('\n'));
+    if (st.hasParam("Data"))
+        st.setParam("Data", data.isValid() ? QVariant(data.startOfDay()) : QVariant());
+    st.open();
+    const QStringList campos = camposDaOrdem(ordem);
+    QList<Linha> r;
+    while (st.fetch()) {
+        QStringList chave;
+        for (const QString& c : campos)
+            chave << st.value(st.columnIndex(c)).toString();
+        r.append({chave.join('|'), st.value(st.columnIndex("LAN_CODIGO")).toInt()});
+    }
+    st.close();
+    return r;
+}
+
+void TstBuscaIndice::conferir(int localizar, const QString& texto, int filtrar, const QString& filtro,
+                              const QString& ordem) {
+    const QList<Linha> tela = pelaTela(localizar, texto, filtrar, filtro, ordem);
+    QVERIFY2(roteiro_->mensagens().isEmpty(), qPrintable(roteiro_->textos().join("|")));
+    // The screen's statement is the search's own, plus only its access lines.
+    QStringList proprias = tela_->Q_Busca->SQL.Lines();
+    proprias.removeIf(linhaDeAcesso);
+    const QStringList linhas = linhasDaBusca(localizar, texto, filtrar, filtro, ordem);
+    QCOMPARE(proprias, linhas);
+    QDate data;
+    if (localizar == 4 && !texto.isEmpty()) data = QDate::fromString(texto, "dd/MM/yyyy");
+    if (filtrar == 3 && !filtro.isEmpty()) data = QDate::fromString(filtro, "dd/MM/yyyy");
+    const QList<Linha> esperado = pelaInstrucao(linhas, ordem, data);
+    // Same sort keys in the same order; rows may differ in order only
+    // within one key.
+    QStringList chavesTela, chavesEsperadas;
+    for (const Linha& l : tela) chavesTela << l.chave;
+    for (const Linha& l : esperado) chavesEsperadas << l.chave;
+    QCOMPARE(chavesTela, chavesEsperadas);
+    QList<Linha> a = tela, b = esperado;
+    std::sort(a.begin(), a.end());
+    std::sort(b.begin(), b.end());
+    QVERIFY(a == b);
+}
+
+void TstBuscaIndice::mesmasLinhas_data() {
+    QTest::addColumn<int>("limite");
+    QTest::addColumn<int>("localizar");
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<int>("filtrar");
+    QTest::addColumn<QString>("filtro");
+    QTest::addColumn<QString>("ordem");
+    struct Termo { int localizar; const char* nome; QString texto; };
+    const QList<Termo> termos = {
+        {0, "subject common", "reunião"},
+        {0, "subject common unaccented", "REUNIAO"},
+        {0, "subject rare", "zepelim"},
+        {0, "subject single entry", "ornitorrinco"},
+        {0, "subject absent", "xyzzyq"},
+        {0, "subject empty", ""},
+        {0, "subject short", "a"},
+        {0, "subject quote", "d'água"},
+        {0, "subject wildcards", "50%_x"},
+        {0, "subject several words", "são josé"},
+        {0, "subject across words", "ão jo"},
+        {0, "subject inside a long word", "KKKKKKKKKKKKKKKKKKKKKKKKKFI"},
+        {0, "subject long word whole", "PALAVRA" + QString(93, 'K') + "FIM"},
+        {1, "station common", "rádio"},
+        {1, "station rare", "rara"},
+        {1, "station absent", "inexistente"},
+        {1, "station empty", ""},
+        {2, "program common", "jornal"},
+        {2, "program rare", "raro"},
+        {2, "program absent", "nada"},
+        {3, "employee common", "ana"},
+        {3, "employee rare", "rarí"},
+        {3, "employee absent", "zzz"},
+        {4, "date common", "15/01/2008"},
+        {4, "date single entry", "19/07/2008"},
+        {4, "date absent", "01/01/1999"},
+        {4, "date empty", ""},
+        {5, "code common", "f1"},
+        {5, "code rare", "f1234"},
+        {5, "code absent", "q9"},
+        {5, "code wildcards", "x_1%"},
+    };
+    struct Filtro { int filtrar; const char* nome; QString texto; };
+    const QList<Filtro> filtros = {{0, "", ""},
+                                   {0, ", station filter", "tv"},
+                                   {1, ", program filter", "raro"},
+                                   {2, ", employee filter", "bruno"},
+                                   {3, ", date filter", "15/01/2008"}};
+    for (int limite : {-1, 1000000}) {
+        const char* caminho = limite < 0 ? "walk" : "start";
+        for (const Termo& t : termos)
+            for (const Filtro& f : filtros) {
+                if (!f.texto.isEmpty() && !QByteArray(t.nome).contains("common") && !QByteArray(t.nome).contains("rare"))
+                    continue;
+                QTest::addRow("%s, %s%s", caminho, t.nome, f.nome)
+                    << limite << t.localizar << t.texto << f.filtrar << f.texto << kOrdemInicial;
+            }
+        for (const Termo& t : termos) {
+            if (!QByteArray(t.nome).contains("subject common") && !QByteArray(t.nome).contains("rare"))
+                continue;
+            for (const QString& o : kOrdens)
+                QTest::addRow("%s, %s, order %s", caminho, t.nome, qPrintable(o))
+                    << limite << t.localizar << t.texto << 0 << QString() << o;
+        }
+    }
+}
+
+void TstBuscaIndice::mesmasLinhas() {
+    QFETCH(int, limite);
+    QFETCH(int, localizar);
+    QFETCH(QString, texto);
+    QFETCH(int, filtrar);
+    QFETCH(QString, filtro);
+    QFETCH(QString, ordem);
+    TFrmPesquisaLancamento::LimiteOrdenar = limite;
+    conferir(localizar, texto, filtrar, filtro, ordem);
+    // The path the row is about was the one taken.
+    const QString sql = tela_->Q_Busca->SQL.Text();
+    const bool data = localizar == 4 || (filtrar == 3 && !filtro.isEmpty());
+    if (limite > 0 && filtro.isEmpty() && (localizar == 0 || localizar == 5) && !db::trechoIndexavel(TrocarAcentos(texto)).isEmpty())
+        QVERIFY2(sql.contains("Cand.Lan_Codigo"), qPrintable(sql));
+    if (limite < 0 && !data && ordem != "LAN_CHECKED")
+        QVERIFY2(sql.contains("PLAN JOIN ("), qPrintable(sql));
+}
+
+void TstBuscaIndice::outraEstacao_data() {
+    QTest::addColumn<int>("limite");
+    QTest::newRow("walk") << -1;
+    QTest::newRow("start") << 1000000;
+}
+
+// Entries written by another workstation are found by their words at the
+// next search: inserted, altered, deleted.
+void TstBuscaIndice::outraEstacao() {
+    QFETCH(int, limite);
+    TFrmPesquisaLancamento::LimiteOrdenar = limite;
+    fb::Attachment outra = s_->db.connectAgain();
+    auto executar = [&outra](const QString& sql) {
+        fb::Transaction t(outra);
+        fb::Statement st(t, sql);
+        st.execute();
+        t.commit();
+    };
+    auto achados = [this](const QString& texto) {
+        QList<int> r;
+        for (const Linha& l : pelaTela(0, texto, 0, QString(), kOrdemInicial))
+            r << l.codigo;
+        return r;
+    };
+    executar("insert into TB_LANCAMENTO (LAN_CODIGO, LAN_DATA, LAN_HORA, EMI_CODIGO, PRG_CODIGO, FUN_CODIGO, "
+             "LAN_ASSUNTO) values (9001, '2008-02-01', '10:00:00', 1, 10, 7, 'Hipopótamo foge do zoológico')");
+    QCOMPARE(achados("hipopótamo"), QList<int>{9001});
+    QCOMPARE(achados("ZOOL"), QList<int>{9001});
+    executar("update TB_LANCAMENTO set LAN_ASSUNTO = 'Capivara atravessa a avenida' where LAN_CODIGO = 9001");
+    QCOMPARE(achados("capivara"), QList<int>{9001});
+    QCOMPARE(achados("hipopótamo"), QList<int>{});
+    executar("update TB_LANCAMENTO set LAN_CODLANCAMENTO = 'ARQ77' where LAN_CODIGO = 9001");
+    QCOMPARE(achados("capivara"), QList<int>{9001});
+    tela_->RGLocalizar->SetItemIndex(5);
+    QCOMPARE(pelaTela(5, "arq77", 0, QString(), kOrdemInicial).size(), 1);
+    executar("delete from TB_LANCAMENTO where LAN_CODIGO = 9001");
+    QCOMPARE(achados("capivara"), QList<int>{});
+    QCOMPARE(s_->db.scalar("select count(*) from TB_PALAVRA_LANCAMENTO where LAN_CODIGO = 9001").toInt(), 0);
+    outra.detach();
+}
+
+// A fill stopped half-way: until it ends the search does not trust the
+// index; the next run indexes the rest and links no entry twice.
+void TstBuscaIndice::cargaInterrompida() {
+    testsupport::TempDatabase& db = s_->db;
+    const int ligacoes = db.count("TB_PALAVRA_LANCAMENTO");
+    QVERIFY(ligacoes > kLancamentos);
+    db.exec("delete from TB_PALAVRA_LANCAMENTO where LAN_CODIGO > 1000");
+    const qint64 marca = db.scalar("select gen_id(GEN_PALAVRA_CARGA, 0) from RDB$DATABASE").toLongLong();
+    db.exec(QString("select gen_id(GEN_PALAVRA_CARGA, %1) from RDB$DATABASE").arg(1000 - marca));
+    TFrmPesquisaLancamento::LimiteOrdenar = 1000000;
+    conferir(0, "zepelim", 0, QString(), kOrdemInicial);
+    conferir(0, "ornitorrinco", 0, QString(), kOrdemInicial);
+    QCOMPARE(pelaTela(0, "ornitorrinco", 0, QString(), kOrdemInicial).size(), 1);
+
+    db::preencherIndicePalavras(db.attachment());
+    QCOMPARE(db.count("TB_PALAVRA_LANCAMENTO"), ligacoes);
+    db::preencherIndicePalavras(db.attachment());
+    QCOMPARE(db.count("TB_PALAVRA_LANCAMENTO"), ligacoes);
+    QCOMPARE(db.scalar("select count(*) from (select PAL_CODIGO, LAN_CODIGO from TB_PALAVRA_LANCAMENTO "
+                       "group by 1, 2 having count(*) > 1)").toInt(), 0);
+    QVERIFY(tela_->Q_Busca->SQL.Lines().size() > 0);
+    conferir(0, "zepelim", 0, QString(), kOrdemInicial);
+}
+
+int main(int argc, char** argv) {
+    Aplicacao app(argc, argv);
+    TstBuscaIndice t;
+    return QTest::qExec(&t, argc, argv);
+}
+
+#include "tst_buscaindice.moc"
