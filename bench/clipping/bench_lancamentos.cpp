@@ -13,6 +13,8 @@
 #include "common/Ambiente.h"
 #include "common/Aplicacao.h"
 #include "common/Mensagens.h"
+#include "db/IndicePalavras.h"
+#include "db/Schema.h"
 #include "platform/data/Query.h"
 #include "platform/firebird/Statement.h"
 #include "screens/base/U_BaseChild.h"
@@ -20,31 +22,9 @@
 #include "screens/clipping/U_PesquisaLancamento.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <cstdio>
 #include <memory>
-
-namespace {
-
-double rawFirstRows(fb::Transaction& tra, const QString& sql, int rows) {
-    QElapsedTimer t;
-    t.start();
-    fb::Statement st(tra, sql);
-    st.open();
-    for (int i = 0; i < rows && st.fetch(); ++i) {
-    }
-    if (st.isOpen()) st.close();
-    return t.nsecsElapsed() / 1e6;
-}
-
-int inteiro(fb::Transaction& tra, const QString& sql) {
-    fb::Statement st(tra, sql);
-    st.open();
-    const int v = st.fetch() && !st.value(0).isNull() ? st.value(0).toInt() : 0;
-    if (st.isOpen()) st.close();
-    return v;
-}
-
-} // namespace
 
 int main(int argc, char** argv) {
     Aplicacao app(argc, argv);
@@ -71,6 +51,24 @@ int main(int argc, char** argv) {
         DefinirPastaExecutavel(pasta->path());
     }
 
+    {
+        // The word index and the order indexes, built here while the
+        // upgrade step of the program does not bring them yet.
+        const QString arquivo = database.isEmpty() ? temp->path() : database;
+        const double antes = QFileInfo(arquivo).size() / 1048576.0;
+        fb::Attachment att = fb::Attachment::connect(arquivo, db::kUsuarioBanco, db::kSenhaBanco);
+        t.start();
+        const QStringList criados = db::criarIndicePalavras(att);
+        const double segundos = t.elapsed() / 1000.0;
+        att.detach();
+        if (!criados.isEmpty())
+            benchdata::measure("search_index_build", segundos, "s",
+                               QStringLiteral("%1 objects, file %2 MB -> %3 MB")
+                                   .arg(criados.size())
+                                   .arg(antes, 0, 'f', 0)
+                                   .arg(QFileInfo(arquivo).size() / 1048576.0, 0, 'f', 0));
+    }
+
     IniciarAplicacao();
     if (!CriarModulosDados()) {
         std::fprintf(stderr, "bench_lancamentos: no connection to the database\n");
@@ -80,9 +78,9 @@ int main(int argc, char** argv) {
     DMBanco->UsuarioAtual = 1;
     msg::Roteiro roteiro;
     fb::Transaction& tra = DMBanco->Trans_Clipping;
-    const int entradas = inteiro(tra, "select count(*) from TB_LANCAMENTO");
-    const int ultimoCodigo = inteiro(tra, "select max(LAN_CODIGO) from TB_LANCAMENTO");
-    const int ultimoGerador = inteiro(tra, "select gen_id(GEN_LANCAMENTO, 0) from RDB$DATABASE");
+    const int entradas = benchdata::scalarInt(tra, "select count(*) from TB_LANCAMENTO");
+    const int ultimoCodigo = benchdata::scalarInt(tra, "select max(LAN_CODIGO) from TB_LANCAMENTO");
+    const int ultimoGerador = benchdata::scalarInt(tra, "select gen_id(GEN_LANCAMENTO, 0) from RDB$DATABASE");
 
     {
         // The opening statement, shown by the screen's show step.
@@ -98,7 +96,7 @@ int main(int argc, char** argv) {
             linhas = busca.Q_Busca->BufferedCount();
             busca.close();
         }
-        const double raw = benchdata::best(runs, [&] { return rawFirstRows(tra, abertura, linhas); });
+        const double raw = benchdata::best(runs, [&] { return benchdata::rawFirstRows(tra, abertura, linhas); });
         benchdata::figure("search_opening_50_newest", tela / raw,
                           QStringLiteral("screen shows the 50 newest of %1 entries in %2 ms (%3 rows read), raw %4 ms")
                               .arg(entradas)
@@ -123,7 +121,7 @@ int main(int argc, char** argv) {
             }
             linhas = busca.Q_Busca->BufferedCount();
             const QString sql = busca.Q_Busca->SQL.Text();
-            const double rawBusca = benchdata::best(runs, [&] { return rawFirstRows(tra, sql, linhas); });
+            const double rawBusca = benchdata::best(runs, [&] { return benchdata::rawFirstRows(tra, sql, linhas); });
             benchdata::figure(b.nome, telaBusca / rawBusca,
                               QStringLiteral("search by %1 over all %2 entries, first rows on screen %3 ms (%4 rows "
                                              "read), raw %5 ms")
@@ -138,10 +136,78 @@ int main(int argc, char** argv) {
     }
 
     {
+        // Every search choice for a term that matches many entries, few and
+        // none, with and without a filter: the screen's first page against
+        // the plain statement's first rows (the whole result when it is empty).
+        struct Caso { const char* nome; int opcao; const char* texto; int filtro; const char* textoFiltro; };
+        const Caso casos[] = {
+            {"subject_many", 0, "reunião", -1, ""},
+            {"subject_many_station_filter", 0, "reunião", 0, "educadora"},
+            {"subject_word_few", 0, "antonina", 2, "ana fer"},
+            {"subject_none", 0, "xyzzyq", -1, ""},
+            {"station_many", 1, "rádio", -1, ""},
+            {"station_one", 1, "tv para", -1, ""},
+            {"station_one_date_filter", 1, "tv para", 3, "05/03/2007"},
+            {"station_none", 1, "inexistente", -1, ""},
+            {"program_many", 2, "jornal", -1, ""},
+            {"program_none", 2, "nenhum", -1, ""},
+            {"employee_many", 3, "ana", -1, ""},
+            {"employee_none", 3, "ninguém", -1, ""},
+            {"date_one_day", 4, "05/03/2007", -1, ""},
+            {"date_none", 4, "05/03/1999", -1, ""},
+            {"code_many", 5, "f1", -1, ""},
+            {"code_few", 5, "f4321", -1, ""},
+            {"code_none", 5, "q9", -1, ""},
+        };
+        const QStringList ordens = {"", "EMI_NOME", "LAN_HORA", "FUN_NOME"};
+        TFrmPesquisaLancamento busca;
+        busca.show();
+        for (const QString& ordem : ordens)
+            for (const Caso& c : casos) {
+                if (!ordem.isEmpty() && c.filtro >= 0) continue;
+                busca.RGLocalizar->SetItemIndex(c.opcao);
+                busca.EdPesquisa->setText(QString::fromUtf8(c.texto));
+                busca.RGFiltrar->SetItemIndex(std::max(0, c.filtro));
+                busca.edFiltro->setText(QString::fromUtf8(c.textoFiltro));
+                busca.Ordem = ordem.isEmpty() ? QStringLiteral("LAN.LAN_DATA, LAN.LAN_HORA, LAN.LAN_TEMPO") : ordem;
+                double tela = 1e300;
+                int linhas = 0;
+                for (int r = 0; r < runs; ++r) {
+                    t.restart();
+                    busca.Pesquisar();
+                    // A page of the grid: 50 rows.
+                    if (busca.Q_Busca->BufferedCount() < 50)
+                        busca.Q_Busca->FetchMore(50 - busca.Q_Busca->BufferedCount());
+                    tela = std::min(tela, t.nsecsElapsed() / 1e6);
+                    linhas = busca.Q_Busca->BufferedCount();
+                }
+                QStringList parte = busca.Q_Busca->SQL.Lines();
+                parte.removeIf([](const QString& l) {
+                    return l.startsWith("PLAN ") || l.startsWith(", (select distinct Lp.Lan_Codigo ") ||
+                           l == "and Lan.Lan_Codigo = Cand.Lan_Codigo";
+                });
+                QString sql = parte.join('\n');
+                const QString data = c.opcao == 4 ? QString::fromUtf8(c.texto) : c.filtro == 3 ? QString::fromUtf8(c.textoFiltro) : QString();
+                if (!data.isEmpty())
+                    sql.replace(":Data", "'" + QDate::fromString(data, "dd/MM/yyyy").toString("yyyy-MM-dd") + "'");
+                const double raw = benchdata::rawFirstRows(tra, sql, std::max(linhas, 1));
+                const QString nome = QStringLiteral("search_%1%2").arg(QLatin1String(c.nome), ordem.isEmpty() ? QString() : "_order_" + ordem.toLower());
+                benchdata::figure(nome.toUtf8().constData(), tela / raw,
+                                  QStringLiteral("first page %1 ms (%2 rows), plain statement %3 ms over %4 entries")
+                                      .arg(tela, 0, 'f', 1)
+                                      .arg(linhas)
+                                      .arg(raw, 0, 'f', 1)
+                                      .arg(entradas),
+                                  "first page < 100 ms");
+            }
+        busca.close();
+    }
+
+    {
         TFrmLancamentos tela;
         tela.show();
         dataset::Query* q = DM->Q_Lancamento;
-        const int programa = inteiro(tra, "select first 1 PRG_CODIGO from TB_PROGRAMAS where EMI_CODIGO = 1");
+        const int programa = benchdata::scalarInt(tra, "select first 1 PRG_CODIGO from TB_PROGRAMAS where EMI_CODIGO = 1");
         q->FieldByName("LAN_DATA")->SetAsString("05/03/2008");
         q->FieldByName("LAN_HORA")->SetAsString("14:30:00");
         q->FieldByName("EMI_CODIGO")->SetAsInteger(1);

@@ -9,6 +9,7 @@
 
 #include <QDate>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <cstdio>
@@ -206,14 +207,6 @@ private:
     int inBlock_ = 0, sinceCommit_ = 0;
 };
 
-int scalarInt(fb::Transaction& tra, const QString& sql) {
-    fb::Statement st(tra, sql);
-    st.open();
-    const int v = st.fetch() && !st.value(0).isNull() ? st.value(0).toInt() : 0;
-    st.close();
-    return v;
-}
-
 QString phone(Random& rng) {
     return QStringLiteral("(41) 3%1-%2").arg(100 + rng.below(900)).arg(1000 + rng.below(9000));
 }
@@ -386,6 +379,25 @@ int fillRegisters(fb::Attachment& att, int rows, std::uint32_t seed) {
             .arg(value);
     });
     return written;
+}
+
+int scalarInt(fb::Transaction& tra, const QString& sql) {
+    fb::Statement st(tra, sql);
+    st.open();
+    const int v = st.fetch() && !st.value(0).isNull() ? st.value(0).toInt() : 0;
+    if (st.isOpen()) st.close();
+    return v;
+}
+
+double rawFirstRows(fb::Transaction& tra, const QString& sql, int rows) {
+    QElapsedTimer t;
+    t.start();
+    fb::Statement st(tra, sql);
+    st.open();
+    for (int i = 0; i < rows && st.fetch(); ++i) {
+    }
+    if (st.isOpen()) st.close();
+    return t.nsecsElapsed() / 1e6;
 }
 
 qint64 residentBytes() {

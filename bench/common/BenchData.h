@@ -5,7 +5,7 @@
 #include <QTemporaryDir>
 #include <cstdint>
 
-namespace fb { class Attachment; }
+namespace fb { class Attachment; class Transaction; }
 
 namespace benchdata {
 
@@ -62,6 +62,11 @@ void setForcedWrites(const QString& database, bool on);
 qint64 residentBytes();
 // Highest resident memory of this process so far, in bytes.
 qint64 peakResidentBytes();
+
+// Milliseconds to open sql and read its first rows rows.
+double rawFirstRows(fb::Transaction& tra, const QString& sql, int rows);
+// The first column of the first row of sql as an integer (0 when none).
+int scalarInt(fb::Transaction& tra, const QString& sql);
 
 // Command-line values: "--name value"; fallback when absent.
 QString argText(const QStringList& args, const QString& name, const QString& fallback = QString());

@@ -43,25 +43,6 @@
 
 namespace {
 
-double rawFirstRows(fb::Transaction& tra, const QString& sql, int rows) {
-    QElapsedTimer t;
-    t.start();
-    fb::Statement st(tra, sql);
-    st.open();
-    for (int i = 0; i < rows && st.fetch(); ++i) {
-    }
-    if (st.isOpen()) st.close();
-    return t.nsecsElapsed() / 1e6;
-}
-
-int inteiro(fb::Transaction& tra, const QString& sql) {
-    fb::Statement st(tra, sql);
-    st.open();
-    const int v = st.fetch() && !st.value(0).isNull() ? st.value(0).toInt() : 0;
-    if (st.isOpen()) st.close();
-    return v;
-}
-
 struct Tela {
     const char* nome;
     const char* tabela;
@@ -149,7 +130,7 @@ std::vector<Medida> medir(const QString& pasta, int runs, const QString& so) {
             r.push_back(m);
             continue;
         }
-        m.total = inteiro(tra, QStringLiteral("select count(*) from %1").arg(QLatin1String(t.tabela)));
+        m.total = benchdata::scalarInt(tra, QStringLiteral("select count(*) from %1").arg(QLatin1String(t.tabela)));
         m.tela = abrir(t);
         for (int i = 1; i < runs; ++i) {
             const Abertura a = abrir(t);
@@ -159,8 +140,8 @@ std::vector<Medida> medir(const QString& pasta, int runs, const QString& so) {
                 m.tela.mostradas = a.mostradas;
             }
         }
-        m.raw = benchdata::best(runs, [&] { return rawFirstRows(tra, m.tela.sql, pagina); });
-        if (m.tela.lidas > pagina) m.rawLidas = rawFirstRows(tra, m.tela.sql, m.tela.lidas);
+        m.raw = benchdata::best(runs, [&] { return benchdata::rawFirstRows(tra, m.tela.sql, pagina); });
+        if (m.tela.lidas > pagina) m.rawLidas = benchdata::rawFirstRows(tra, m.tela.sql, m.tela.lidas);
         r.push_back(m);
     }
     LiberarModulosDados();
