@@ -1,4 +1,5 @@
 #include "U_Direitos.h"
+#include "security/EdicaoDireitos.h"
 
 #include "app/U_DMBanco.h"
 #include "platform/data/Query.h"
@@ -19,23 +20,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace {
-
-template <class B>
-B* botaoBarra(B* b, QHBoxLayout* barra, const char* nome, const QString& legenda, const QString& dica) {
-    b->setObjectName(QLatin1String(nome));
-    b->setAutoRaise(true);
-    b->setFocusPolicy(Qt::NoFocus);
-    b->setText(legenda);
-    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    b->setToolTip(dica);
-    b->setMinimumHeight(26);
-    barra->addWidget(b);
-    return b;
-}
-
-} // namespace
-
 TFrmDireitos::TFrmDireitos(dataset::DataSet* funcionarios, QWidget* parent)
     : TFrmBase(parent), funcionarios_(funcionarios) {
     setObjectName(QStringLiteral("FrmDireitos"));
@@ -49,37 +33,27 @@ TFrmDireitos::TFrmDireitos(dataset::DataSet* funcionarios, QWidget* parent)
         DataSource1->SetDataSet(DMBanco->Q_Direitos);
 
     // Tool bar.
-    Panel1 = new QFrame(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setFrameShape(QFrame::StyledPanel);
-    auto* barra = new QHBoxLayout(Panel1);
-    barra->setContentsMargins(2, 2, 2, 2);
-    barra->setSpacing(1);
+    TBarraFerramentas barra(this);
+    Panel1 = barra.Painel;
     using B = dataset::DBSpeedButton;
-    SBSalvar = botaoBarra(new B(B::Post, Panel1), barra, "SBSalvar", QStringLiteral("&Gravar"),
-                          QStringLiteral("Salvar (F3)"));
-    SBCancelar = botaoBarra(new B(B::Cancel, Panel1), barra, "SBCancelar", QStringLiteral("&Cancelar"),
-                            QStringLiteral("Cancelar (F4)"));
-    SBSair = botaoBarra(new QToolButton(Panel1), barra, "SBSair", QStringLiteral("Fechar"),
-                        QStringLiteral("Fechar (Esc)"));
-    barra->addStretch(1);
+    SBSalvar =
+        barra.Botao(new B(B::Post, Panel1), "SBSalvar", QStringLiteral("&Gravar"), QStringLiteral("Salvar (F3)"));
+    SBCancelar = barra.Botao(new B(B::Cancel, Panel1), "SBCancelar", QStringLiteral("&Cancelar"),
+                             QStringLiteral("Cancelar (F4)"));
+    SBSair = barra.Botao(new QToolButton(Panel1), "SBSair", QStringLiteral("Fechar"), QStringLiteral("Fechar (Esc)"));
+    barra.Fim();
     LayoutPrincipal()->insertWidget(0, Panel1);
 
-    // Quick settings and the employee's name.
+    // Quick settings and the employee's name above the tree.
+    edicao_ = new TEdicaoDireitos(PFundo, PBusca, DataSource1, [this] { editarUsuario(); }, this);
+    BSemAcesso = edicao_->BSemAcesso;
+    Bleitura = edicao_->Bleitura;
+    BAcessoTotal = edicao_->BAcessoTotal;
+    GroupBox1 = edicao_->GroupBox1;
+    TreeSeguranca = edicao_->TreeSeguranca;
     auto* fundo = new QVBoxLayout(PFundo);
     fundo->setContentsMargins(6, 6, 6, 6);
-    auto* ajustes = new QHBoxLayout;
-    BSemAcesso = new QPushButton(QStringLiteral("Sem acesso"), PFundo);
-    BSemAcesso->setObjectName(QStringLiteral("BSemAcesso"));
-    Bleitura = new QPushButton(QStringLiteral("Somente Leitura"), PFundo);
-    Bleitura->setObjectName(QStringLiteral("Bleitura"));
-    BAcessoTotal = new QPushButton(QStringLiteral("Acesso Total"), PFundo);
-    BAcessoTotal->setObjectName(QStringLiteral("BAcessoTotal"));
-    for (QPushButton* b : {BSemAcesso, Bleitura, BAcessoTotal}) {
-        b->setAutoDefault(false);
-        ajustes->addWidget(b);
-    }
-    fundo->addLayout(ajustes);
+    fundo->addLayout(edicao_->LinhaBotoes);
     auto* nome = new QHBoxLayout;
     Label1 = new QLabel(QStringLiteral("Usuário:"), PFundo);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -95,15 +69,8 @@ TFrmDireitos::TFrmDireitos(dataset::DataSet* funcionarios, QWidget* parent)
     // The tree.
     auto* busca = new QVBoxLayout(PBusca);
     busca->setContentsMargins(4, 4, 4, 4);
-    GroupBox1 = new QGroupBox(QStringLiteral("Acessos: "), PBusca);
-    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    auto* grupo = new QVBoxLayout(GroupBox1);
-    TreeSeguranca = new TTreeSeguranca(GroupBox1);
-    TreeSeguranca->SetImages(TTreeSeguranca::ImagensPadrao());
-    TreeSeguranca->SetDataSource(DataSource1);
     TreeSeguranca->setMinimumSize(360, 420);
     TreeSeguranca->setEnabled(false);
-    grupo->addWidget(TreeSeguranca);
     busca->addWidget(GroupBox1);
 
     // The data buttons: a press goes through Pressionar, so that its errors
@@ -126,19 +93,6 @@ TFrmDireitos::TFrmDireitos(dataset::DataSet* funcionarios, QWidget* parent)
         alternarEdicao();
     };
     connect(SBSair, &QToolButton::clicked, this, [this] { close(); });
-    auto ligar = [this](QPushButton* b, void (TFrmDireitos::*acao)()) {
-        connect(b, &QPushButton::clicked, this, [this, b, acao] {
-            try {
-                (this->*acao)();
-            } catch (const std::exception& e) {
-                TratarExcecao(b, e);
-            }
-        });
-    };
-    ligar(BAcessoTotal, &TFrmDireitos::BAcessoTotalClick);
-    ligar(BSemAcesso, &TFrmDireitos::BSemAcessoClick);
-    ligar(Bleitura, &TFrmDireitos::BleituraClick);
-    TreeSeguranca->OnDblClick = [this](TTreeSeguranca&) { TreeSegurancaDblClick(); };
 }
 
 TFrmDireitos::~TFrmDireitos() = default;
@@ -172,8 +126,7 @@ void TFrmDireitos::FormActivate() {
 // the two data buttons follow the employee record's state.
 void TFrmDireitos::alternarEdicao() {
     TreeSeguranca->setEnabled(!TreeSeguranca->isEnabled());
-    SBSalvar->UpdateEnabled();
-    SBCancelar->UpdateEnabled();
+    atualizarBotoes();
 }
 
 void TFrmDireitos::editarUsuario() {
@@ -183,35 +136,21 @@ void TFrmDireitos::editarUsuario() {
 
 void TFrmDireitos::TreeSegurancaDblClick() { editarUsuario(); }
 
-void TFrmDireitos::ajustar(const AjusteDireitos& ajuste) {
-    TreeSeguranca->AplicarAjuste(ajuste, DataSource1);
-    editarUsuario();
-}
-
-void TFrmDireitos::BAcessoTotalClick() { ajustar(AjusteDireitos::AcessoTotal()); }
-void TFrmDireitos::BSemAcessoClick() { ajustar(AjusteDireitos::SemAcesso()); }
-void TFrmDireitos::BleituraClick() { ajustar(AjusteDireitos::SomenteLeitura()); }
+void TFrmDireitos::BAcessoTotalClick() { edicao_->Ajustar(AjusteDireitos::AcessoTotal()); }
+void TFrmDireitos::BSemAcessoClick() { edicao_->Ajustar(AjusteDireitos::SemAcesso()); }
+void TFrmDireitos::BleituraClick() { edicao_->Ajustar(AjusteDireitos::SomenteLeitura()); }
 
 void TFrmDireitos::Pressionar(QAbstractButton* botao) {
-    if (auto* b = qobject_cast<dataset::DBSpeedButton*>(botao)) {
-        b->Press();
-        SBSalvar->UpdateEnabled();
-        SBCancelar->UpdateEnabled();
-    } else {
-        botao->click();
-    }
+    PressionarBotao(botao, [this] { atualizarBotoes(); });
+}
+
+void TFrmDireitos::atualizarBotoes() {
+    SBSalvar->UpdateEnabled();
+    SBCancelar->UpdateEnabled();
 }
 
 void TFrmDireitos::clicar(QAbstractButton* botao) {
-    if (!botao->isEnabled())
-        return;
-    try {
-        Pressionar(botao);
-    } catch (const std::exception& e) {
-        SBSalvar->UpdateEnabled();
-        SBCancelar->UpdateEnabled();
-        TratarExcecao(botao, e);
-    }
+    ClicarBotao(botao, [this, botao] { Pressionar(botao); });
 }
 
 bool TFrmDireitos::FormKeyDown(QKeyEvent* e) {

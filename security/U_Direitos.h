@@ -9,6 +9,7 @@ class QGroupBox;
 class QLabel;
 class QPushButton;
 class QToolButton;
+class TEdicaoDireitos;
 namespace dataset { class DataSet; class DBEdit; }
 
 // The user rights editor "Direitos do Usuário": the rights tree of the
@@ -55,11 +56,12 @@ protected:
     void FormClose(QCloseEvent* e) override;
 
 private:
-    void ajustar(const AjusteDireitos& ajuste);
     void editarUsuario();
     void alternarEdicao();
+    void atualizarBotoes();
     void clicar(QAbstractButton* botao);
 
+    TEdicaoDireitos* edicao_;
     dataset::DataSet* funcionarios_;
     bool ativado_ = false;
 };

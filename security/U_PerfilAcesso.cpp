@@ -1,4 +1,5 @@
 #include "U_PerfilAcesso.h"
+#include "security/EdicaoDireitos.h"
 
 #include "app/U_DMBanco.h"
 #include "common/Mensagens.h"
@@ -18,24 +19,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace {
-
-template <class B>
-B* botaoBarra(B* b, QHBoxLayout* barra, const char* nome, const QString& legenda, const QString& dica) {
-    b->setObjectName(QLatin1String(nome));
-    b->setAutoRaise(true);
-    b->setFocusPolicy(Qt::NoFocus);
-    b->setText(legenda);
-    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    if (!dica.isEmpty())
-        b->setToolTip(dica);
-    b->setMinimumHeight(26);
-    barra->addWidget(b);
-    return b;
-}
-
-} // namespace
-
 TFrmPerfilAcesso::TFrmPerfilAcesso(QWidget* parent) : TFrmBase(parent) {
     setObjectName(QStringLiteral("FrmPerfilAcesso"));
     setWindowTitle(QStringLiteral("Perfil de Acesso"));
@@ -52,19 +35,15 @@ TFrmPerfilAcesso::TFrmPerfilAcesso(QWidget* parent) : TFrmBase(parent) {
         DS_Acessos->SetDataSet(DMBanco->Q_Direitos);
 
     // Tool bar.
-    Panel1 = new QFrame(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setFrameShape(QFrame::StyledPanel);
-    auto* barra = new QHBoxLayout(Panel1);
-    barra->setContentsMargins(2, 2, 2, 2);
-    barra->setSpacing(1);
+    TBarraFerramentas barra(this);
+    Panel1 = barra.Painel;
     using B = dataset::DBSpeedButton;
-    SBNovo = botaoBarra(new B(B::Append, Panel1), barra, "SBNovo", QStringLiteral("&Novo"), QStringLiteral("Insere"));
-    SBSalvar = botaoBarra(new B(B::Post, Panel1), barra, "SBSalvar", QStringLiteral("&Gravar"), QString());
-    SBCancelar = botaoBarra(new B(B::Cancel, Panel1), barra, "SBCancelar", QStringLiteral("&Cancelar"), QString());
-    SBExcluir = botaoBarra(new B(B::Delete, Panel1), barra, "SBExcluir", QStringLiteral("&Excluir"), QString());
-    SBSair = botaoBarra(new QToolButton(Panel1), barra, "SBSair", QStringLiteral("Fechar"), QString());
-    barra->addStretch(1);
+    SBNovo = barra.Botao(new B(B::Append, Panel1), "SBNovo", QStringLiteral("&Novo"), QStringLiteral("Insere"));
+    SBSalvar = barra.Botao(new B(B::Post, Panel1), "SBSalvar", QStringLiteral("&Gravar"), QString());
+    SBCancelar = barra.Botao(new B(B::Cancel, Panel1), "SBCancelar", QStringLiteral("&Cancelar"), QString());
+    SBExcluir = barra.Botao(new B(B::Delete, Panel1), "SBExcluir", QStringLiteral("&Excluir"), QString());
+    SBSair = barra.Botao(new QToolButton(Panel1), "SBSair", QStringLiteral("Fechar"), QString());
+    barra.Fim();
     LayoutPrincipal()->insertWidget(0, Panel1);
 
     // Name and quick settings.
@@ -81,19 +60,14 @@ TFrmPerfilAcesso::TFrmPerfilAcesso(QWidget* parent) : TFrmBase(parent) {
     nome->addWidget(Label1);
     nome->addWidget(DbNome, 1);
     fundo->addLayout(nome);
-    auto* ajustes = new QHBoxLayout;
-    BSemAcesso = new QPushButton(QStringLiteral("Sem acesso"), PFundo);
-    BSemAcesso->setObjectName(QStringLiteral("BSemAcesso"));
-    Bleitura = new QPushButton(QStringLiteral("Somente Leitura"), PFundo);
-    Bleitura->setObjectName(QStringLiteral("Bleitura"));
-    BAcessoTotal = new QPushButton(QStringLiteral("Acesso Total"), PFundo);
-    BAcessoTotal->setObjectName(QStringLiteral("BAcessoTotal"));
-    for (QPushButton* b : {BSemAcesso, Bleitura, BAcessoTotal}) {
-        b->setAutoDefault(false);
-        ajustes->addWidget(b);
-    }
-    ajustes->addStretch(1);
-    fundo->addLayout(ajustes);
+    edicao_ = new TEdicaoDireitos(PFundo, PBusca, DS_Acessos, [this] { editarPerfil(); }, this);
+    BSemAcesso = edicao_->BSemAcesso;
+    Bleitura = edicao_->Bleitura;
+    BAcessoTotal = edicao_->BAcessoTotal;
+    GroupBox1 = edicao_->GroupBox1;
+    TreeSeguranca = edicao_->TreeSeguranca;
+    edicao_->LinhaBotoes->addStretch(1);
+    fundo->addLayout(edicao_->LinhaBotoes);
 
     // Profiles on the left, the rights of the chosen one on the right.
     auto* busca = new QHBoxLayout(PBusca);
@@ -120,14 +94,9 @@ TFrmPerfilAcesso::TFrmPerfilAcesso(QWidget* parent) : TFrmBase(parent) {
     DBGrid2->setMinimumSize(280, 380);
     perfis->addWidget(SpeedButton1);
     perfis->addWidget(DBGrid2, 1);
-    GroupBox1 = new QGroupBox(QStringLiteral("Acessos: "), PBusca);
-    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    auto* acessos = new QVBoxLayout(GroupBox1);
-    TreeSeguranca = new TTreeSeguranca(GroupBox1);
-    TreeSeguranca->SetImages(TTreeSeguranca::ImagensPadrao());
-    TreeSeguranca->SetDataSource(DS_Acessos);
+    // The tree after the profiles' list in the tab order.
+    setTabOrder(DBGrid2, TreeSeguranca);
     TreeSeguranca->setMinimumSize(340, 400);
-    acessos->addWidget(TreeSeguranca);
     busca->addWidget(GroupBox2);
     busca->addWidget(GroupBox1, 1);
     habilitarAcessos(false);
@@ -179,22 +148,9 @@ TFrmPerfilAcesso::TFrmPerfilAcesso(QWidget* parent) : TFrmBase(parent) {
         conferirPerfil();
     };
     connect(SBSair, &QToolButton::clicked, this, [this] { close(); });
-
-    auto ligar = [this](QAbstractButton* b, void (TFrmPerfilAcesso::*acao)()) {
-        connect(b, &QAbstractButton::clicked, this, [this, b, acao] {
-            try {
-                (this->*acao)();
-            } catch (const std::exception& e) {
-                TratarExcecao(b, e);
-            }
-        });
-    };
-    ligar(SpeedButton1, &TFrmPerfilAcesso::SpeedButton1Click);
-    ligar(BAcessoTotal, &TFrmPerfilAcesso::BAcessoTotalClick);
-    ligar(BSemAcesso, &TFrmPerfilAcesso::BSemAcessoClick);
-    ligar(Bleitura, &TFrmPerfilAcesso::BleituraClick);
+    connect(SpeedButton1, &QAbstractButton::clicked, this,
+            [this] { ClicarBotao(SpeedButton1, [this] { SpeedButton1Click(); }); });
     DBGrid2->OnCellClick = [this](dataset::DBGrid&, int) { DBGrid2CellClick(); };
-    TreeSeguranca->OnDblClick = [this](TTreeSeguranca&) { TreeSegurancaDblClick(); };
 
     connect(DataSource1, &dataset::DataSource::stateChanged, this, [this] { conferirPerfil(); });
     connect(DataSource1, &dataset::DataSource::scrolled, this, [this] { conferirPerfil(); });
@@ -271,38 +227,16 @@ void TFrmPerfilAcesso::editarPerfil() {
 
 void TFrmPerfilAcesso::TreeSegurancaDblClick() { editarPerfil(); }
 
-void TFrmPerfilAcesso::ajustar(const AjusteDireitos& ajuste) {
-    TreeSeguranca->AplicarAjuste(ajuste, DS_Acessos);
-    editarPerfil();
-}
-
-void TFrmPerfilAcesso::BAcessoTotalClick() { ajustar(AjusteDireitos::AcessoTotal()); }
-void TFrmPerfilAcesso::BSemAcessoClick() { ajustar(AjusteDireitos::SemAcesso()); }
-void TFrmPerfilAcesso::BleituraClick() { ajustar(AjusteDireitos::SomenteLeitura()); }
+void TFrmPerfilAcesso::BAcessoTotalClick() { edicao_->Ajustar(AjusteDireitos::AcessoTotal()); }
+void TFrmPerfilAcesso::BSemAcessoClick() { edicao_->Ajustar(AjusteDireitos::SemAcesso()); }
+void TFrmPerfilAcesso::BleituraClick() { edicao_->Ajustar(AjusteDireitos::SomenteLeitura()); }
 
 void TFrmPerfilAcesso::Pressionar(QAbstractButton* botao) {
-    auto* b = qobject_cast<dataset::DBSpeedButton*>(botao);
-    if (!b) {
-        botao->click();
-        return;
-    }
-    try {
-        b->Press();
-    } catch (...) {
-        atualizarBotoes();
-        throw;
-    }
-    atualizarBotoes();
+    PressionarBotao(botao, [this] { atualizarBotoes(); });
 }
 
 void TFrmPerfilAcesso::clicar(QAbstractButton* botao) {
-    if (!botao->isEnabled())
-        return;
-    try {
-        Pressionar(botao);
-    } catch (const std::exception& e) {
-        TratarExcecao(botao, e);
-    }
+    ClicarBotao(botao, [this, botao] { Pressionar(botao); });
 }
 
 void TFrmPerfilAcesso::FormClose(QCloseEvent* e) {

@@ -9,6 +9,7 @@ class QGroupBox;
 class QLabel;
 class QPushButton;
 class QToolButton;
+class TEdicaoDireitos;
 namespace dataset { class DBEdit; class DBGrid; }
 
 // The access-profile register "Perfil de Acesso" (screen code 1105):
@@ -59,7 +60,6 @@ protected:
     void FormClose(QCloseEvent* e) override;
 
 private:
-    void ajustar(const AjusteDireitos& ajuste);
     void editarPerfil();
     void habilitarAcessos(bool sim);
     void conferirPerfil();
@@ -67,5 +67,6 @@ private:
     int perfilAtual() const;
     void clicar(QAbstractButton* botao);
 
+    TEdicaoDireitos* edicao_;
     int excluido_ = 0;  // the profile being deleted
 };

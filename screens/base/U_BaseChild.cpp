@@ -16,7 +16,6 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QStyle>
@@ -107,70 +106,33 @@ void ReabrirPesquisa(dataset::Query& q, const QString& selecao, const QStringLis
 
 // ---------------------------------------------------------------------------
 
-namespace {
-
-template <class B>
-B* novoBotao(B* b, QHBoxLayout* barra, const char* nome, const QString& legenda, const QString& dica,
-             QStyle::StandardPixmap icone = QStyle::SP_CustomBase) {
-    b->setObjectName(QLatin1String(nome));
-    b->setAutoRaise(true);
-    b->setFocusPolicy(Qt::NoFocus);
-    if (!legenda.isEmpty()) {
-        b->setText(legenda);
-        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    } else {
-        b->setIcon(b->style()->standardIcon(icone));
-        b->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    }
-    if (!dica.isEmpty())
-        b->setToolTip(dica);
-    b->setMinimumHeight(26);
-    barra->addWidget(b);
-    return b;
-}
-
-void separador(QWidget* pai, QHBoxLayout* barra) {
-    auto* s = new QFrame(pai);
-    s->setFrameShape(QFrame::VLine);
-    s->setFrameShadow(QFrame::Sunken);
-    barra->addWidget(s);
-}
-
-} // namespace
-
 TFrmBaseFilha::TFrmBaseFilha(QWidget* parent) : TFrmBase(parent) {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
                    | Qt::WindowMinimizeButtonHint | Qt::WindowSystemMenuHint);
 
-    Panel1 = new QFrame(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setFrameShape(QFrame::StyledPanel);
-    auto* barra = new QHBoxLayout(Panel1);
-    barra->setContentsMargins(2, 2, 2, 2);
-    barra->setSpacing(1);
-
+    TBarraFerramentas barra(this);
+    Panel1 = barra.Painel;
     using B = dataset::DBSpeedButton;
     auto dados = [this](B::Action a) { return new B(a, Panel1); };
-    SBNovo = novoBotao(dados(B::Append), barra, "SBNovo", QStringLiteral("&Novo"), QStringLiteral("Insere"));
-    SBSalvar = novoBotao(dados(B::Post), barra, "SBSalvar", QStringLiteral("&Gravar"), QStringLiteral("Salva"));
-    SBAlterar = novoBotao(dados(B::Edit), barra, "SBAlterar", QStringLiteral("&Alterar"), QStringLiteral("Edita"));
-    SBCancelar =
-        novoBotao(dados(B::Cancel), barra, "SBCancelar", QStringLiteral("&Cancelar"), QStringLiteral("Cancela"));
-    SBExcluir = novoBotao(dados(B::Delete), barra, "SBExcluir", QStringLiteral("&Excluir"), QStringLiteral("Exclui"));
-    SBImprimir = novoBotao(new QToolButton(Panel1), barra, "SBImprimir", QStringLiteral("&Imprimir"), QString());
+    SBNovo = barra.Botao(dados(B::Append), "SBNovo", QStringLiteral("&Novo"), QStringLiteral("Insere"));
+    SBSalvar = barra.Botao(dados(B::Post), "SBSalvar", QStringLiteral("&Gravar"), QStringLiteral("Salva"));
+    SBAlterar = barra.Botao(dados(B::Edit), "SBAlterar", QStringLiteral("&Alterar"), QStringLiteral("Edita"));
+    SBCancelar = barra.Botao(dados(B::Cancel), "SBCancelar", QStringLiteral("&Cancelar"), QStringLiteral("Cancela"));
+    SBExcluir = barra.Botao(dados(B::Delete), "SBExcluir", QStringLiteral("&Excluir"), QStringLiteral("Exclui"));
+    SBImprimir = barra.Botao(new QToolButton(Panel1), "SBImprimir", QStringLiteral("&Imprimir"), QString());
     SBImprimir->setVisible(false);
-    separador(Panel1, barra);
-    SBPrimeiro = novoBotao(dados(B::First), barra, "SBPrimeiro", QString(), QStringLiteral("Primeiro"),
-                           QStyle::SP_MediaSkipBackward);
-    SBAnterior = novoBotao(dados(B::Prior), barra, "SBAnterior", QString(), QStringLiteral("Anterior"),
-                           QStyle::SP_MediaSeekBackward);
-    SBProximo = novoBotao(dados(B::Next), barra, "SBProximo", QString(), QStringLiteral("Próximo"),
-                          QStyle::SP_MediaSeekForward);
-    SBUltimo = novoBotao(dados(B::Last), barra, "SBUltimo", QString(), QStringLiteral("Último"),
-                         QStyle::SP_MediaSkipForward);
-    separador(Panel1, barra);
-    SBSair = novoBotao(new QToolButton(Panel1), barra, "SBSair", QStringLiteral("Fechar"), QString());
-    barra->addStretch(1);
+    barra.Separador();
+    SBPrimeiro = barra.Botao(dados(B::First), "SBPrimeiro", QString(), QStringLiteral("Primeiro"),
+                             QStyle::SP_MediaSkipBackward);
+    SBAnterior = barra.Botao(dados(B::Prior), "SBAnterior", QString(), QStringLiteral("Anterior"),
+                             QStyle::SP_MediaSeekBackward);
+    SBProximo = barra.Botao(dados(B::Next), "SBProximo", QString(), QStringLiteral("Próximo"),
+                            QStyle::SP_MediaSeekForward);
+    SBUltimo = barra.Botao(dados(B::Last), "SBUltimo", QString(), QStringLiteral("Último"),
+                           QStyle::SP_MediaSkipForward);
+    barra.Separador();
+    SBSair = barra.Botao(new QToolButton(Panel1), "SBSair", QStringLiteral("Fechar"), QString());
+    barra.Fim();
 
     LayoutPrincipal()->insertWidget(0, Panel1);
 
@@ -251,13 +213,7 @@ void TFrmBaseFilha::DataSource1StateChange() {
 }
 
 void TFrmBaseFilha::aoClicar(QAbstractButton* botao) {
-    if (!botao->isEnabled())
-        return;
-    try {
-        Pressionar(botao);
-    } catch (const std::exception& e) {
-        TratarExcecao(botao, e);
-    }
+    ClicarBotao(botao, [this, botao] { Pressionar(botao); });
 }
 
 bool TFrmBaseFilha::Pressionar(QAbstractButton* botao) {

@@ -7,6 +7,7 @@
 #include "platform/data/DataSet.h"
 #include "platform/firebird/Transaction.h"
 #include "platform/data/DataSource.h"
+#include "platform/data/widgets/DBSpeedButton.h"
 #include "platform/skin/SkinData.h"
 
 #include <QAction>
@@ -17,12 +18,14 @@
 #include <QCloseEvent>
 #include <QFocusEvent>
 #include <QFrame>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QResizeEvent>
 #include <QShowEvent>
 #include <QTimer>
+#include <QToolButton>
 #include <QValidator>
 #include <QVBoxLayout>
 
@@ -91,6 +94,69 @@ int TRadioGroup::ItemIndex() const {
 void TRadioGroup::SetItemIndex(int indice) {
     if (QAbstractButton* b = grupo_->button(indice))
         b->setChecked(true);
+}
+
+// ---------------------------------------------------------------------------
+// Tool bars
+
+TBarraFerramentas::TBarraFerramentas(QWidget* tela) : Painel(new QFrame(tela)) {
+    Painel->setObjectName(QStringLiteral("Panel1"));
+    Painel->setFrameShape(QFrame::StyledPanel);
+    linha_ = new QHBoxLayout(Painel);
+    linha_->setContentsMargins(2, 2, 2, 2);
+    linha_->setSpacing(1);
+}
+
+void TBarraFerramentas::adicionar(QToolButton* b, const char* nome, const QString& legenda, const QString& dica,
+                                  QStyle::StandardPixmap icone) {
+    b->setObjectName(QLatin1String(nome));
+    b->setAutoRaise(true);
+    b->setFocusPolicy(Qt::NoFocus);
+    if (!legenda.isEmpty()) {
+        b->setText(legenda);
+        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    } else {
+        b->setIcon(b->style()->standardIcon(icone));
+        b->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    }
+    if (!dica.isEmpty())
+        b->setToolTip(dica);
+    b->setMinimumHeight(26);
+    linha_->addWidget(b);
+}
+
+void TBarraFerramentas::Separador() {
+    auto* s = new QFrame(Painel);
+    s->setFrameShape(QFrame::VLine);
+    s->setFrameShadow(QFrame::Sunken);
+    linha_->addWidget(s);
+}
+
+void TBarraFerramentas::Fim() { linha_->addStretch(1); }
+
+void PressionarBotao(QAbstractButton* botao, const std::function<void()>& depois) {
+    auto* b = qobject_cast<dataset::DBSpeedButton*>(botao);
+    if (!b) {
+        botao->click();
+        return;
+    }
+    try {
+        b->Press();
+    } catch (...) {
+        depois();
+        throw;
+    }
+    depois();
+}
+
+void ClicarBotao(QAbstractButton* botao, const std::function<void()>& pressionar) {
+    if (!botao->isEnabled())
+        return;
+    try {
+        pressionar();
+    } catch (const std::exception& e) {
+        TratarExcecao(botao, e);
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -4,20 +4,24 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPointer>
+#include <QStyle>
 #include <QString>
 #include <QStringList>
 #include <functional>
 
+class QAbstractButton;
 class QAction;
 class QButtonGroup;
 class QCloseEvent;
 class QFocusEvent;
 class QFrame;
+class QHBoxLayout;
 class QKeyEvent;
 class QHideEvent;
 class QMdiSubWindow;
 class QResizeEvent;
 class QShowEvent;
+class QToolButton;
 class QVBoxLayout;
 
 namespace dataset { class DataSource; class DataSet; }
@@ -57,6 +61,43 @@ private:
     QButtonGroup* grupo_;
     QStringList itens_;
 };
+
+// ---------------------------------------------------------------------------
+// Tool bars
+
+// The tool bar of a screen: the framed panel Painel (Panel1, a child of tela,
+// to be put above PFundo) with a row of flat buttons that never take the
+// focus. Botao adds b named nome, showing legenda or, without one, icone,
+// with dica as its tool tip; Fim closes the row.
+class TBarraFerramentas {
+public:
+    explicit TBarraFerramentas(QWidget* tela);
+    QFrame* Painel;
+
+    template <class B>
+    B* Botao(B* b, const char* nome, const QString& legenda, const QString& dica,
+             QStyle::StandardPixmap icone = QStyle::SP_CustomBase) {
+        adicionar(b, nome, legenda, dica, icone);
+        return b;
+    }
+    void Separador();
+    void Fim();
+
+private:
+    void adicionar(QToolButton* b, const char* nome, const QString& legenda, const QString& dica,
+                   QStyle::StandardPixmap icone);
+    QHBoxLayout* linha_;
+};
+
+// Runs the press of a screen's button as a click does, whatever its enabled
+// state: a data-aware button's operation with its steps, whose errors are
+// thrown, then depois (also after an error); any other button is clicked.
+void PressionarBotao(QAbstractButton* botao, const std::function<void()>& depois);
+
+// A click on a screen's button: nothing while it is disabled; otherwise
+// pressionar, whose errors reach the application-wide handler with the
+// button as the sender.
+void ClicarBotao(QAbstractButton* botao, const std::function<void()>& pressionar);
 
 // ---------------------------------------------------------------------------
 // Closing a dataset that holds unsaved changes (installed as the data
