@@ -180,6 +180,14 @@ void fechar(QWidget* w) {
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// The top-level windows, watched: closing one deletes the windows it owns.
+QList<QPointer<QWidget>> janelasAbertas() {
+    QList<QPointer<QWidget>> l;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        l << w;
+    return l;
+}
+
 } // namespace
 
 class TstTelas : public QObject {
@@ -261,8 +269,8 @@ void TstTelas::initTestCase() {
 }
 
 void TstTelas::cleanupTestCase() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w != principal_.get() && w->isVisible())
+    for (const QPointer<QWidget>& w : janelasAbertas())
+        if (w && w != principal_.get() && w->isVisible())
             fechar(w);
     principal_.reset();
     players_.reset();
@@ -282,8 +290,8 @@ void TstTelas::cleanup() {
     if (principal_) {
         for (QMdiSubWindow* s : principal_->MDIArea->subWindowList())
             fechar(s->widget());
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w != principal_.get() && w->isVisible() && !w->inherits("QMenu"))
+        for (const QPointer<QWidget>& w : janelasAbertas())
+            if (w && w != principal_.get() && w->isVisible() && !w->inherits("QMenu"))
                 fechar(w);
     }
     if (roteiro_)
