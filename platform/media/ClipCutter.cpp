@@ -115,7 +115,18 @@ int64_t packetTime(const AVPacket* p) { return p->pts != AV_NOPTS_VALUE ? p->pts
 
 } // namespace
 
+// The library's own log would only repeat on the console what the
+// results say.
+static void quiet() {
+    static const bool done = [] {
+        av_log_set_level(AV_LOG_FATAL);
+        return true;
+    }();
+    (void)done;
+}
+
 MediaInfo probeMedia(const QString& path) {
+    quiet();
     MediaInfo info;
     Input in = openInput(path, &info.error);
     if (!in)
@@ -144,6 +155,7 @@ MediaInfo probeMedia(const QString& path) {
 QString partialName(const QString& output) { return output + QStringLiteral(".parcial"); }
 
 ClipResult cutClip(const ClipRequest& request, const ClipProgress& progress) {
+    quiet();
     ClipResult res;
     auto fail = [&res](const QString& why) {
         res.status = ClipResult::Status::Failed;
