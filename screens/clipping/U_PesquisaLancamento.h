@@ -55,8 +55,6 @@ public:
     void BInformeClick();
     // "Exportar Trechos": the clips of the marked entries into a folder.
     void BExportarClick();
-    // "Exportar Trechos": the clips of the marked entries into a folder.
-    void BExportarClick();
     // Opens the order form; installed by the order screens. While it is
     // empty "Adicionar / Gerar Pedido" is disabled.
     static std::function<void()>& AbrirFormularioPedido();
@@ -80,7 +78,6 @@ public:
     QPushButton* BEditar;
     QPushButton* BGerar;
     QPushButton* BInforme;
-    QPushButton* BExportar;
     QPushButton* BExportar;
     QPushButton* BPlay;
     QPushButton* BSair;
