@@ -3,12 +3,7 @@
 #include "app/U_Dm.h"
 #include "platform/data/Query.h"
 #include "platform/data/widgets/DBControls.h"
-#include "platform/data/widgets/DBGrid.h"
-#include "platform/widgets/GridFit.h"
-
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QVBoxLayout>
+#include "screens/registers/CadastroSimples.h"
 
 TFrmMidias::TFrmMidias(QWidget* parent) : TFrmBaseFilha(parent) {
     setObjectName(QStringLiteral("FrmMidias"));
@@ -16,47 +11,16 @@ TFrmMidias::TFrmMidias(QWidget* parent) : TFrmBaseFilha(parent) {
     SetTag(1009);
     DataSource1->SetDataSet(DM ? DM->Q_Midias : nullptr);
 
-    auto* fundo = new QGridLayout(PFundo);
-    fundo->setContentsMargins(8, 8, 8, 8);
-    DBEdit2 = new dataset::DBEdit(this);
-    DBEdit2->setObjectName(QStringLiteral("DBEdit2"));
-    DBEdit2->SetDataSource(DataSource1);
-    DBEdit2->SetDataField(QStringLiteral("MID_DESCRICAO"));
-    LarguraEmCaracteres(DBEdit2, 45);
-    AdicionarCampo(fundo, 0, 0, QStringLiteral("Mídia"), DBEdit2);
-    DBEdit1 = new dataset::DBEdit(this);
-    DBEdit1->setObjectName(QStringLiteral("DBEdit1"));
-    DBEdit1->SetDataSource(DataSource1);
-    DBEdit1->SetDataField(QStringLiteral("MID_VALOR"));
-    LarguraEmCaracteres(DBEdit1, 14);
-    AdicionarCampo(fundo, 1, 0, QStringLiteral("Valor"), DBEdit1);
-    fundo->setColumnStretch(2, 1);
-
-    auto* busca = new QVBoxLayout(PBusca);
-    busca->setContentsMargins(6, 6, 6, 6);
-    auto* grupo = new QGroupBox(QStringLiteral("Mídias: "), PBusca);
-    grupo->setObjectName(QStringLiteral("GroupBox1"));
-    busca->addWidget(grupo);
-    auto* lg = new QVBoxLayout(grupo);
-    DBGrid1 = new dataset::DBGrid(grupo);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->SetDataSource(DataSource1);
-    dataset::GridColumn descricao;
-    descricao.FieldName = QStringLiteral("MID_DESCRICAO");
-    descricao.Title = QStringLiteral("Descrição");
-    descricao.Width = 330;
-    dataset::GridColumn valor;
-    valor.FieldName = QStringLiteral("MID_VALOR");
-    valor.Title = QStringLiteral("Valor");
-    valor.Alignment = Qt::AlignRight | Qt::AlignVCenter;
-    valor.Width = 120;
-    DBGrid1->SetColumns({descricao, valor});
-    widgets::fitWidthToColumns(DBGrid1);
-    DBGrid1->SetRowSelect(true);
-    DBGrid1->setFixedHeight(180);
-    lg->addWidget(DBGrid1);
-    setTabOrder(DBEdit2, DBEdit1);
-    setTabOrder(DBEdit1, DBGrid1);
+    DBEdit2 = CampoTexto(PFundo, "DBEdit2", "MID_DESCRICAO");
+    DBEdit1 = CampoTexto(PFundo, "DBEdit1", "MID_VALOR");
+    DBGrid1 = MontarCadastroSimples(
+        *this, {.Linhas = {{QStringLiteral("Mídia"), DBEdit2, 45}, {QStringLiteral("Valor"), DBEdit1, 14}},
+                .Titulo = QStringLiteral("Mídias: "),
+                .Colunas = {{.FieldName = QStringLiteral("MID_DESCRICAO"), .Title = QStringLiteral("Descrição"),
+                             .Width = 330},
+                            {.FieldName = QStringLiteral("MID_VALOR"), .Title = QStringLiteral("Valor"),
+                             .Alignment = Qt::AlignRight | Qt::AlignVCenter, .Width = 120}},
+                .LarguraDasColunas = true});
 }
 
 TFrmMidias::~TFrmMidias() = default;
