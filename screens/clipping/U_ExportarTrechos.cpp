@@ -266,7 +266,7 @@ QString ResumoExportacao(const TResultadoExportacao& r, const QString& pasta) {
         texto += QStringLiteral("\n\n") + titulo;
         const int mostrar = itens.size() > 20 ? 19 : int(itens.size());
         for (int i = 0; i < mostrar; ++i)
-            texto += QStringLiteral("\n• %1: %2").arg(itens[i].Descricao, itens[i].Motivo);
+            texto += QStringLiteral("\n• %1\n    %2").arg(itens[i].Descricao, itens[i].Motivo);
         if (mostrar < itens.size())
             texto += QStringLiteral("\n• e mais %1.").arg(itens.size() - mostrar);
     };

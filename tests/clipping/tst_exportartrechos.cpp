@@ -273,12 +273,14 @@ void TstExportarTrechos::falhasNoResumo() {
     QCOMPARE(m.icone, msg::Icone::Aviso);
     QCOMPARE(m.texto, QString("1 trecho gravado em %1.\n\n"
                               "Não exportados:\n"
-                              "• 05/03/2008 14:30:00 RADIO X - sem pasta: Local dos arquivos de áudio inexistente!\n"
-                              "• 05/03/2008 14:30:00 RADIO X - sem gravação: Arquivo de áudio não encontrado...\n"
-                              "• 05/03/2008 14:30:00 RADIO X - ilegível: Arquivo de gravação ilegível: "
-                              "0503081400a0503081500.mp3\n"
-                              "• 05/03/2008 16:30:00 RADIO X - além do fim: O trecho começa depois do fim da "
-                              "gravação 0503081600a0503081700.mp3.")
+                              "• 05/03/2008 14:30:00 RADIO X - sem pasta\n"
+                              "    Local dos arquivos de áudio inexistente!\n"
+                              "• 05/03/2008 14:30:00 RADIO X - sem gravação\n"
+                              "    Arquivo de áudio não encontrado...\n"
+                              "• 05/03/2008 14:30:00 RADIO X - ilegível\n"
+                              "    Arquivo de gravação ilegível: 0503081400a0503081500.mp3\n"
+                              "• 05/03/2008 16:30:00 RADIO X - além do fim\n"
+                              "    O trecho começa depois do fim da gravação 0503081600a0503081700.mp3.")
                           .arg(QDir::toNativeSeparators(destino_->path())));
     QCOMPARE(r.Falhas.size(), 4);
     QCOMPARE(r.Falhas[0].Indice, 1);
