@@ -373,9 +373,12 @@ ClipResult cutClip(const ClipRequest& request, const ClipProgress& progress) {
                 cutKnown = true;
                 endUs = int64_t(request.length * AV_TIME_BASE);
             }
+            // The next file's times follow on from where the first of the
+            // streams ended, one value for all of them (keeps them in step).
             baseUs = writtenEnd[ref];
             for (size_t k = 0; k < kept.size(); ++k)
-                baseUs = std::max(baseUs, std::min(writtenEnd[k], writtenEnd[ref] + 100000));
+                if (writtenEnd[k] > 0)
+                    baseUs = std::min(baseUs, writtenEnd[k]);
             in = std::move(next);
             kept = std::move(keptNext);
             map.assign(in->nb_streams, -1);

@@ -36,6 +36,7 @@ void TstCortador::initTestCase() {
     QVERIFY2(gravacoes::mp3(f("seguinte.mp3"), 90, {10}, &erro), qPrintable(erro));
     QVERIFY2(gravacoes::mp3(f("curto.mp3"), 60, {50}, &erro), qPrintable(erro));
     QVERIFY2(gravacoes::avi(f("video.avi"), 30, {10}, &erro), qPrintable(erro));
+    QVERIFY2(gravacoes::avi(f("video2.avi"), 10, {3}, &erro), qPrintable(erro));
     QFile lixo(f("lixo.mp3"));
     QVERIFY(lixo.open(QIODevice::WriteOnly));
     lixo.write(QByteArray(4096, 'x'));
@@ -75,6 +76,10 @@ void TstCortador::cortar_data() {
     // A picture can only begin at a key frame: the one before the start.
     QTest::newRow("video between key frames") << QStringList{"video.avi"} << 5.5 << 10.0 << "v.avi" << 10.0
                                               << QList<double>{4.5} << false << 1 << 5.5 << 0.014;
+    // An AVI's sound keeps its encoder's padding and delay (some 50 ms each)
+    // at the join.
+    QTest::newRow("video on into the next file") << QStringList{"video.avi", "video2.avi"} << 25.0 << 10.0 << "v.avi"
+                                                 << 10.0 << QList<double>{8.05} << false << 2 << 25.0 << 0.014;
 }
 
 void TstCortador::cortar() {
