@@ -68,6 +68,12 @@ constexpr Passo kPassos[] = {
     {23, Tipo::Chave, "FK_PEDIDO_PRAZOS"},
     {24, Tipo::Chave, "FK_ITENSPEDIDO_PEDIDO"},
     {25, Tipo::Chave, "FK_ITENSPEDIDO_LANCAMENTO"},
+    {26, Tipo::Indice, "IDX_EMISSORAS_NOME"},
+    {27, Tipo::Indice, "IDX_PROGRAMAS_NOME"},
+    {28, Tipo::Indice, "IDX_FUNCIONARIOS_NOME"},
+    {29, Tipo::Indice, "IDX_LANCAMENTO_HORA"},
+    {30, Tipo::Indice, "IDX_LANCAMENTO_TEMPO"},
+    {31, Tipo::Indice, "IDX_LANCAMENTO_CODFITA"},
 };
 
 const QString kTabelaVersao = QStringLiteral("TB_ESQUEMA");
