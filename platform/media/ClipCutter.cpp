@@ -239,7 +239,7 @@ ClipResult cutClip(const ClipRequest& request, const ClipProgress& progress) {
     };
     if (avio_open(&out.ctx->pb, tmpName.constData(), AVIO_FLAG_WRITE) < 0) {
         QFile::remove(tmp);
-        return fail(QStringLiteral("Não foi possível gravar na pasta de %1.").arg(nomeDe(request.output)));
+        return fail(QStringLiteral("Não foi possível criar o arquivo %1 na pasta de destino.").arg(nomeDe(request.output)));
     }
     AVDictionary* opts = nullptr;
     if (mp3Out)

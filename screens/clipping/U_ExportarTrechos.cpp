@@ -238,7 +238,7 @@ TResultadoExportacao ExecutarExportacao(const QList<TTrecho>& trechos, const QSt
             // Only a margin cut off by the end of the recordings is no loss.
             if (c.shortened && c.duration + 0.05 < plano.Duracao - kMargemTrecho)
                 r.Incompletos.append({i, DescricaoDoTrecho(t),
-                                      QStringLiteral("a gravação termina antes do fim do trecho")});
+                                      QStringLiteral("A gravação termina antes do fim do trecho.")});
             break;
         case media::ClipResult::Status::Cancelled: r.Cancelado = true; break;
         case media::ClipResult::Status::Failed: r.Falhas.append({i, DescricaoDoTrecho(t), c.error}); break;

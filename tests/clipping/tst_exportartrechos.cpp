@@ -265,13 +265,15 @@ void TstExportarTrechos::falhasNoResumo() {
         trecho("vazia", d0503, "14:30:00", "00:00:02", "A", "sem gravação"),
         trecho("lixo", d0503, "14:30:00", "00:00:02", "A", "ilegível"),
         trecho("fim", d0503, "16:30:00", "00:00:02", "A", "além do fim"),
+        trecho("fim", d0503, "16:00:50", "00:00:30", "A", "incompleto"),
     };
     const TResultadoExportacao r = ExportarTrechos(nullptr, lista, destino_->path());
-    QCOMPARE(arquivos(), QStringList{"2008-03-05 14-30-00 RADIO X - bom.mp3"});
+    QCOMPARE(arquivos(), QStringList({"2008-03-05 14-30-00 RADIO X - bom.mp3",
+                                      "2008-03-05 16-00-50 RADIO X - incompleto.mp3"}));
     QCOMPARE(roteiro_->mensagens().size(), 1);
     const msg::Mensagem& m = roteiro_->ultima();
     QCOMPARE(m.icone, msg::Icone::Aviso);
-    QCOMPARE(m.texto, QString("1 trecho gravado em %1.\n\n"
+    QCOMPARE(m.texto, QString("2 trechos gravados em %1.\n\n"
                               "Não exportados:\n"
                               "• 05/03/2008 14:30:00 RADIO X - sem pasta\n"
                               "    Local dos arquivos de áudio inexistente!\n"
@@ -280,7 +282,10 @@ void TstExportarTrechos::falhasNoResumo() {
                               "• 05/03/2008 14:30:00 RADIO X - ilegível\n"
                               "    Arquivo de gravação ilegível: 0503081400a0503081500.mp3\n"
                               "• 05/03/2008 16:30:00 RADIO X - além do fim\n"
-                              "    O trecho começa depois do fim da gravação 0503081600a0503081700.mp3.")
+                              "    O trecho começa depois do fim da gravação 0503081600a0503081700.mp3.\n\n"
+                              "Gravados em parte:\n"
+                              "• 05/03/2008 16:00:50 RADIO X - incompleto\n"
+                              "    A gravação termina antes do fim do trecho.")
                           .arg(QDir::toNativeSeparators(destino_->path())));
     QCOMPARE(r.Falhas.size(), 4);
     QCOMPARE(r.Falhas[0].Indice, 1);
