@@ -52,6 +52,8 @@ private slots:
     void localizar();
     void posicoesSeguintes();
     void listarArquivos();
+    void seguintes_data();
+    void seguintes();
     void pastaInexistente();
     void nomeInvalido();
     void janelaPlay();
@@ -201,6 +203,38 @@ void TstReproducao::listarArquivos() {
     criarPasta(pasta + "/dentro", {"a0.mp3"});
     QCOMPARE(TReproducao::ListarArquivos(pasta + "/*.mp3"), (QStringList{"A1.mp3", "a3.mp3", "b2.mp3", "sub.mp3"}));
     QCOMPARE(TReproducao::ListarArquivos(pasta + "/x*"), QStringList());
+}
+
+void TstReproducao::seguintes_data() {
+    QTest::addColumn<QStringList>("arquivos");
+    QTest::addColumn<QString>("nome");
+    QTest::addColumn<int>("maximo");
+    QTest::addColumn<QStringList>("seguintes");
+
+    const QDate d0503(2008, 3, 5);
+    QTest::newRow("hourly chain") << horarias(d0503, 10, 14) << "0503081000a0503081100.mp3" << 10
+                                  << horarias(d0503, 11, 14);
+    QTest::newRow("at most") << horarias(d0503, 10, 14) << "0503081000a0503081100.mp3" << 2
+                             << horarias(d0503, 11, 12);
+    QTest::newRow("over midnight, from 23:59 to 00:00")
+        << horarias(d0503, 23, 23) + horarias(QDate(2008, 3, 6), 0, 0) << "0503082300a0503082359.mp3" << 5
+        << QStringList{"0603080000a0603080100.mp3"};
+    QTest::newRow("a gap stops it") << QStringList{"0503081000a0503081100.mp3", "0503081102a0503081200.mp3"}
+                                    << "0503081000a0503081100.mp3" << 5 << QStringList();
+    QTest::newRow("same kind only, files only")
+        << QStringList{"0503081000a0503081100.mp3", "0503081100a0503081200.avi", "0503081100a0503081200.mp3/"}
+        << "0503081000a0503081100.mp3" << 5 << QStringList();
+    QTest::newRow("not a recording's name") << QStringList{"x.mp3"} << "x.mp3" << 5 << QStringList();
+}
+
+void TstReproducao::seguintes() {
+    QFETCH(QStringList, arquivos);
+    QFETCH(QString, nome);
+    QFETCH(int, maximo);
+    QFETCH(QStringList, seguintes);
+    const QString pasta = dir_->filePath("p");
+    criarPasta(pasta, arquivos);
+    QCOMPARE(TReproducao::Seguintes(pasta, nome, maximo), seguintes);
 }
 
 void TstReproducao::pastaInexistente() {
