@@ -206,16 +206,12 @@ TResultadoExportacao ExecutarExportacao(const QList<TTrecho>& trechos, const QSt
     const QDir destino(pasta);
     const int digitos = std::max(2, int(QString::number(trechos.size()).size()));
     QSet<QString> usados;
-    for (int i = 0; i < trechos.size(); ++i) {
-        const TTrecho& t = trechos[i];
-        if (progresso && !progresso(i, 0)) {
-            r.Cancelado = true;
-            break;
-        }
+    // One entry: its recording, its name, the cut.
+    auto exportar = [&](int i, const TTrecho& t) {
         const TPlanoTrecho plano = PlanejarTrecho(t);
         if (!plano.Erro.isEmpty()) {
             r.Falhas.append({i, DescricaoDoTrecho(t), plano.Erro});
-            continue;
+            return;
         }
         QString base = NomeDoTrecho(t);
         if (opcoes.Numerar)
@@ -242,6 +238,18 @@ TResultadoExportacao ExecutarExportacao(const QList<TTrecho>& trechos, const QSt
             break;
         case media::ClipResult::Status::Cancelled: r.Cancelado = true; break;
         case media::ClipResult::Status::Failed: r.Falhas.append({i, DescricaoDoTrecho(t), c.error}); break;
+        }
+    };
+    for (int i = 0; i < trechos.size(); ++i) {
+        const TTrecho& t = trechos[i];
+        if (progresso && !progresso(i, 0)) {
+            r.Cancelado = true;
+            break;
+        }
+        try {
+            exportar(i, t);
+        } catch (const std::exception& e) {
+            r.Falhas.append({i, DescricaoDoTrecho(t), QString::fromLocal8Bit(e.what())});
         }
         if (r.Cancelado)
             break;
@@ -321,7 +329,7 @@ TResultadoExportacao ExportarTrechos(QWidget* pai, const QList<TTrecho>& trechos
     // The database was read before: the worker touches files only.
     int atual = -1;
     QThread* trabalho = QThread::create([&] {
-        r = ExecutarExportacao(trechos, pasta, opcoes, [&](int i, double parte) {
+        auto avancar = [&](int i, double parte) {
             QMetaObject::invokeMethod(
                 &dialogo,
                 [&dialogo, &atual, &cancelado, rotulo, i, parte] {
@@ -335,7 +343,13 @@ TResultadoExportacao ExportarTrechos(QWidget* pai, const QList<TTrecho>& trechos
                 },
                 Qt::QueuedConnection);
             return !cancelado;
-        });
+        };
+        try {
+            r = ExecutarExportacao(trechos, pasta, opcoes, avancar);
+        } catch (const std::exception& e) {
+            // Nothing may leave the worker thread.
+            r.Erro = QStringLiteral("Erro na exportação: %1").arg(QString::fromLocal8Bit(e.what()));
+        }
     });
     QEventLoop espera;
     QObject::connect(trabalho, &QThread::finished, &espera, &QEventLoop::quit);
