@@ -239,7 +239,8 @@ ClipResult cutClip(const ClipRequest& request, const ClipProgress& progress) {
     };
     if (avio_open(&out.ctx->pb, tmpName.constData(), AVIO_FLAG_WRITE) < 0) {
         QFile::remove(tmp);
-        return fail(QStringLiteral("Não foi possível criar o arquivo %1 na pasta de destino.").arg(nomeDe(request.output)));
+        return fail(
+            QStringLiteral("Não foi possível criar o arquivo %1 na pasta de destino.").arg(nomeDe(request.output)));
     }
     AVDictionary* opts = nullptr;
     if (mp3Out)
@@ -463,7 +464,8 @@ ClipResult cutClip(const ClipRequest& request, const ClipProgress& progress) {
     }
     if (!cutKnown || writtenEnd[ref] <= 0) {
         removeTmp();
-        return fail(QStringLiteral("O trecho fica além do fim da gravação %1.").arg(nomeDe(request.files[fileIndex])));
+        return fail(
+            QStringLiteral("O trecho fica além do fim da gravação %1.").arg(nomeDe(request.files[fileIndex])));
     }
     if (av_write_trailer(out.ctx) < 0) {
         removeTmp();
