@@ -14,6 +14,7 @@
 #include <QMainWindow>
 #include <QScreen>
 #include <QPointer>
+#include <QTimer>
 #include <atomic>
 
 void IniciarAplicacao() {
@@ -66,14 +67,44 @@ void PrepararJanelaPrincipal(QMainWindow* janela) {
 
 namespace {
 std::atomic<bool> encerradoPorSinal{false};
-}
+
+// Ends the run on a termination signal (the session ending, kill): every
+// event loop is left in order, the connection released, without the closing
+// backup. Loops started after the signal (a box that code already on its way
+// opens next) are left as well, until the run is over.
+class EncerramentoPorSinal : public QObject {
+public:
+    EncerramentoPorSinal() {
+        repetir_.setInterval(0);
+        connect(&repetir_, &QTimer::timeout, this, [] { QCoreApplication::exit(0); });
+        // Called on the client library's thread; the handler is removed
+        // before this object goes.
+        fb::setTerminationHandler([this] {
+            QMetaObject::invokeMethod(this, [this] { encerrar(); }, Qt::QueuedConnection);
+            encerradoPorSinal = true;
+        });
+    }
+    ~EncerramentoPorSinal() override { fb::setTerminationHandler({}); }
+
+private:
+    void encerrar() {
+        QCoreApplication::exit(0);
+        repetir_.start();
+    }
+    QTimer repetir_;
+};
+} // namespace
 
 bool EncerradoPorSinal() { return encerradoPorSinal; }
 
 int ExecutarAplicacao(const std::function<QMainWindow*()>& criarJanelaPrincipal) {
+    encerradoPorSinal = false;
+    // From before the connection on, so that the signal also ends a start
+    // held by the connection message.
+    EncerramentoPorSinal sinal;
     IniciarAplicacao();
     if (!CriarModulosDados())
-        return 1;
+        return encerradoPorSinal ? 0 : 1;
     // The window may release itself when it closes; QPointer sees that.
     QPointer<QMainWindow> janela;
     try {
@@ -81,13 +112,6 @@ int ExecutarAplicacao(const std::function<QMainWindow*()>& criarJanelaPrincipal)
     } catch (const std::exception& e) {
         TratarExcecao(nullptr, e);
     }
-    // A termination signal (the session ending, kill) ends the application
-    // in order, every loop left and the connection released, without the
-    // closing backup.
-    fb::setTerminationHandler([] {
-        encerradoPorSinal = true;
-        QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
-    });
     int r = 1;
     if (janela) {
         // Without a window manager "maximised" is only a hint: fill the screen.
@@ -100,6 +124,5 @@ int ExecutarAplicacao(const std::function<QMainWindow*()>& criarJanelaPrincipal)
     DefinirJanelaPrincipal(nullptr);
     RemoverTratadorErros();
     LiberarModulosDados();
-    fb::setTerminationHandler({});
-    return r;
+    return encerradoPorSinal ? 0 : r;
 }

@@ -23,9 +23,9 @@ void LiberarModulosDados();
 void PrepararJanelaPrincipal(QMainWindow* janela);
 
 // The whole run: start-up, the main window shown maximised, the event loop.
-// Returns the exit code; 1 when the connection failed and no window was made.
+// Returns the exit code; 1 when the connection failed and no window was made,
+// 0 when a termination signal (SIGTERM, SIGINT) ended it, at any point.
 int ExecutarAplicacao(const std::function<QMainWindow*()>& criarJanelaPrincipal);
 
-// True once a termination signal has ended the run: the engine has shut
-// itself down by then, so the process ends without its exit clean-up.
+// True when a termination signal ended the last run.
 bool EncerradoPorSinal();

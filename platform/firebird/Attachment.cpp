@@ -3,6 +3,7 @@
 #include "Internal.h"
 
 #include <QFile>
+#include <cerrno>
 #include <ibase.h>
 
 using Firebird::ThrowStatusWrapper;
@@ -35,6 +36,14 @@ Firebird::IProvider* provider() {
     static Firebird::IProvider* p = master()->getDispatcher();
     return p;
 }
+
+// Opening a database and closing its last connection make the embedded
+// engine open its shared files (lock table, monitoring), and the engine
+// retries the check of each such file for as long as errno reads EINTR,
+// without looking at the check's own result. A signal that interrupted an
+// earlier wait of this thread (the event loop's poll, say) leaves EINTR
+// there, and the engine would spin for ever.
+void clearStaleErrno() { errno = 0; }
 
 } // namespace
 
@@ -70,6 +79,7 @@ Attachment Attachment::connect(const QString& database, const QString& user, con
     dpb.str(isc_dpb_password, password.toLatin1());
     const QByteArray name = QFile::encodeName(database);
     Attachment a;
+    clearStaleErrno();
     a.att_ = detail::call([&](ThrowStatusWrapper* st) {
         return provider()->attachDatabase(st, name.constData(), dpb.length(), dpb.buffer());
     });
@@ -88,6 +98,7 @@ Attachment Attachment::create(const QString& database, const QString& user, cons
     dpb.str(isc_dpb_set_db_charset, charset.toLatin1());
     const QByteArray name = QFile::encodeName(database);
     Attachment a;
+    clearStaleErrno();
     a.att_ = detail::call([&](ThrowStatusWrapper* st) {
         return provider()->createDatabase(st, name.constData(), dpb.length(), dpb.buffer());
     });
@@ -99,10 +110,12 @@ void Attachment::detach() {
     if (!att_)
         return;
     Firebird::IAttachment* a = att_;
+    clearStaleErrno();
     try {
         detail::call([&](ThrowStatusWrapper* st) { a->detach(st); });
         att_ = nullptr;  // detach() released the interface
     } catch (...) {
+        clearStaleErrno();
         a->release();
         att_ = nullptr;
         throw;
@@ -113,6 +126,7 @@ void Attachment::dropDatabase() {
     if (!att_)
         return;
     Firebird::IAttachment* a = att_;
+    clearStaleErrno();
     try {
         detail::call([&](ThrowStatusWrapper* st) { a->dropDatabase(st); });
         att_ = nullptr;

@@ -13,9 +13,12 @@ class Error;
 // Process-wide access to the client library's master interface.
 Firebird::IMaster* master();
 
-// On SIGINT or SIGTERM the embedded engine shuts itself down and leaves the
-// process running on dead connections. The handler is called first, on the
-// engine's own thread, so that the program can end too; empty: none.
+// SIGINT and SIGTERM call the handler, on the client library's own thread,
+// and are caught from this call on. While a handler is set the engine does
+// not shut itself down on them: the program ends in order, detaching its
+// connections, and the engine goes down with the process. Without one
+// (empty) the engine shuts itself down and leaves the process running on
+// dead connections.
 void setTerminationHandler(std::function<void()> handler);
 
 // One connection to a database. A plain path opens the file with the embedded
