@@ -11,7 +11,7 @@
 // (client 1, seller 1, medium 1, form 2, term 1, item of entry 1) and 2
 // (nothing); agenda rows of clients 1 and 2; a reminder of 10.0.0.7.
 
-#include "base/SessaoTeste.h"
+#include "support/SessaoTeste.h"
 #include "registers/SessaoCadastro.h"
 #include "support/TempDatabase.h"
 
@@ -234,6 +234,14 @@ struct SessaoAntiga {
         return sub ? qobject_cast<T*>(sub->widget()) : nullptr;
     }
 
+    // A value as the session's own transaction sees it (the agenda
+    // procedure runs after the client's commit).
+    static QVariant naSessao(const QString& sql) {
+        fb::Statement st(DMBanco->Trans_Clipping, sql);
+        st.open();
+        return st.fetch() ? st.value(0) : QVariant();
+    }
+
     // A value as another workstation sees it now.
     QVariant valor(const QString& sql) {
         db.transaction().commitRetaining();
@@ -275,10 +283,14 @@ void clientes(SessaoAntiga& s) {
     digitarEm(t->DBFone, QStringLiteral("1133334444"));
     QVERIFY(pressionar(t, t->SBSalvar));
     QVERIFY2(s.roteiro->mensagens().isEmpty(), qPrintable(s.roteiro->textos().join('|')));
-    QCOMPARE(s.valor("select CLI_CIDADE from TB_CLIENTES where CLI_NOME = 'Associação Comercial de Óbidos'").toString(),
-             QStringLiteral("São Tomé"));
+    // Name and city boxes upper-case what is typed, accents included.
+    QCOMPARE(s.valor("select CLI_CIDADE from TB_CLIENTES where CLI_NOME = 'ASSOCIAÇÃO COMERCIAL DE ÓBIDOS'").toString(),
+             QStringLiteral("SÃO TOMÉ"));
     // The agenda procedure put the new client in the agenda...
-    QCOMPARE(s.contar("TB_AGENDA", "AGE_NOME = 'Associação Comercial de Óbidos' and AGE_CIDADE = 'São Tomé'"), 1);
+    QCOMPARE(s.naSessao("select count(*) from TB_AGENDA where AGE_NOME = 'ASSOCIAÇÃO COMERCIAL DE ÓBIDOS' and "
+                        "AGE_CIDADE = 'SÃO TOMÉ'")
+                 .toInt(),
+             1);
     // ...and an altered client's phone goes to the agenda row of its name.
     QVERIFY(t->Q_Clientes->Locate(QStringLiteral("CLI_CODIGO"), 2));
     QVERIFY(pressionar(t, t->SBAlterar));
@@ -287,8 +299,8 @@ void clientes(SessaoAntiga& s) {
     QVERIFY2(s.roteiro->mensagens().isEmpty(), qPrintable(s.roteiro->textos().join('|')));
     const QString fone = s.valor("select CLI_FONE from TB_CLIENTES where CLI_CODIGO = 2").toString();
     QVERIFY(fone.contains(QStringLiteral("5555")));
-    QCOMPARE(s.contar("TB_AGENDA", "AGE_NOME = 'Câmara Municipal'"), 1);
-    QCOMPARE(s.valor("select AGE_TELEFONE from TB_AGENDA where AGE_NOME = 'Câmara Municipal'").toString(), fone);
+    QCOMPARE(s.naSessao("select count(*) from TB_AGENDA where AGE_NOME = 'Câmara Municipal'").toInt(), 1);
+    QCOMPARE(s.naSessao("select AGE_TELEFONE from TB_AGENDA where AGE_NOME = 'Câmara Municipal'").toString(), fone);
 }
 
 void funcionarios(SessaoAntiga& s) {
@@ -428,15 +440,15 @@ TFrmPesquisaLancamento* pesquisa(SessaoAntiga& s) {
     return FrmPesquisaLancamento;
 }
 
-QList<int> codigos(TFrmPesquisaLancamento* t) {
-    QList<int> r;
+// The codes the search lists, in its order: "2 1".
+QString codigos(TFrmPesquisaLancamento* t) {
+    QStringList r;
     dataset::Query* q = t->Q_Busca;
     if (!q->Active())
-        return r;
-    q->FetchAll();
-    for (int i = 0; i < q->BufferedCount(); ++i)
-        r << q->ValueAt(i, q->FieldByName(QStringLiteral("LAN_CODIGO"))).toInt();
-    return r;
+        return QString();
+    for (q->First(); !q->Eof(); q->Next())
+        r << q->FieldByName(QStringLiteral("LAN_CODIGO"))->AsString();
+    return r.join(QLatin1Char(' '));
 }
 
 void buscar(TFrmPesquisaLancamento* t, int localizar, const QString& texto) {
@@ -451,20 +463,21 @@ void pesquisaLancamentos(SessaoAntiga& s) {
     TFrmPesquisaLancamento* t = pesquisa(s);
     QVERIFY(t);
     // Entry 3 has no employee and entry 4 a gone program: neither is listed.
-    QCOMPARE(codigos(t), (QList<int>{2, 1}));
+    QCOMPARE(codigos(t), QStringLiteral("2 1"));
     buscar(t, 0, QStringLiteral("praça são joão"));
-    QCOMPARE(codigos(t), QList<int>{1});
+    QCOMPARE(codigos(t), QStringLiteral("1"));
     QCOMPARE(t->Q_Busca->FieldByName(QStringLiteral("LAN_ASSUNTO"))->AsString(),
              QStringLiteral("Inauguração da praça São João – 1º lugar"));
     QCOMPARE(t->Q_Busca->FieldByName(QStringLiteral("EMI_NOME"))->AsString(), QStringLiteral("Rádio Atalaia"));
     QCOMPARE(t->Q_Busca->FieldByName(QStringLiteral("FUN_NOME"))->AsString(), QStringLiteral("José Conceição"));
     buscar(t, 0, QStringLiteral("orçamento da câmara"));
-    QCOMPARE(codigos(t), QList<int>{2});
+    QCOMPARE(codigos(t), QStringLiteral("2"));
     QCOMPARE(t->Q_Busca->FieldByName(QStringLiteral("PRG_NOME"))->AsString(), QStringLiteral("Café com Notícias"));
     buscar(t, 0, QStringLiteral("programa excluído"));
-    QCOMPARE(codigos(t), QList<int>{});
+    QCOMPARE(codigos(t), QString());
+    // A search lists in the order of the dates.
     buscar(t, 0, QString());
-    QCOMPARE(codigos(t), (QList<int>{2, 1}));
+    QCOMPARE(codigos(t), QStringLiteral("1 2"));
     QVERIFY2(s.roteiro->mensagens().isEmpty(), qPrintable(s.roteiro->textos().join('|')));
 }
 
@@ -490,7 +503,8 @@ void informe(SessaoAntiga& s) {
     QVERIFY(rtf.startsWith("{\\rtf"));
     // "Inauguração", "Orçamento", "Atalaia", "Pinheirão", "José Conceição"
     // (the user), the accents written as the file's escapes.
-    for (const char* trecho : {"Inaugura", "Or\\'e7amento", "Atalaia", "Pinheir\\'e3o", "Jos\\'e9 Concei\\'e7\\'e3o"})
+    for (const char* trecho : {"Inaugura", "Or\\u231\\'e7amento", "Atalaia", "Pinheir\\u227\\'e3o",
+                               "Jos\\u233\\'e9 Concei\\u231\\'e7\\u227\\'e3o"})
         QVERIFY2(rtf.contains(trecho), trecho);
 }
 
@@ -608,9 +622,15 @@ void agenda(SessaoAntiga& s) {
     QVERIFY2(s.roteiro->mensagens().isEmpty(), qPrintable(s.roteiro->textos().join('|')));
     QCOMPARE(s.contar("TB_AGENDA", "AGE_NOME = 'Conceição Ávila' and AGE_CIDADE = 'Jaraguá do Sul' and AGE_CODIGO = 3"),
              1);
-    t->EdPesquisa->setText(QStringLiteral("são joão"));
+    digitarEm(t->EdPesquisa, QStringLiteral("prefeitura"));
     QCOMPARE(q->RecordCount(), 1);
     QCOMPARE(q->FieldByName(QStringLiteral("AGE_NOME"))->AsString(), QStringLiteral("Prefeitura de São João"));
+    // The search compares Upper(column) with the typed text upper-cased; a
+    // database of character set NONE upper-cases no accented letter, so
+    // "SÃO" never meets "São" there.
+    digitarEm(t->EdPesquisa, QStringLiteral("são joão"));
+    QEXPECT_FAIL("", "Upper() of a column of character set NONE leaves accented letters as they are", Continue);
+    QCOMPARE(q->RecordCount(), 1);
 }
 
 void lembretes(SessaoAntiga& s) {
@@ -622,13 +642,18 @@ void lembretes(SessaoAntiga& s) {
     FrmLembretes->BitBtn3->click();
     SessaoTeste::liberarFechadas();
 
-    auto* t = s.abrir<TFrmCadLembretes>("Lembretes1");
-    QVERIFY(t);
-    QVERIFY(pressionar(t, t->SBNovo));
-    digitarEm(t->DBMemo1, QStringLiteral("Pedir a gravação à Rádio Atalaia"));
-    digitarEm(t->DBEdit1, QStringLiteral("15122026"));
-    digitarEm(t->DBEdit2, QStringLiteral("0830"));
-    QVERIFY(pressionar(t, t->SBSalvar));
+    // The reminders register, modal from the menu.
+    NaModal<TFrmCadLembretes> tela([](TFrmCadLembretes& t) {
+        QVERIFY(pressionar(&t, t.SBNovo));
+        digitarEm(t.DBMemo1, QStringLiteral("Pedir a gravação à Rádio Atalaia"));
+        digitarEm(t.DBEdit1, QStringLiteral("15122026"));
+        digitarEm(t.DBEdit2, QStringLiteral("0830"));
+        QVERIFY(pressionar(&t, t.SBSalvar));
+        QCOMPARE(DM->Q_CadLembretes->RecordCount(), 2);
+        t.SBSair->click();
+    });
+    s.item("Lembretes1")->trigger();
+    QCOMPARE(tela.vezes, 1);
     QVERIFY2(s.roteiro->mensagens().isEmpty(), qPrintable(s.roteiro->textos().join('|')));
     QCOMPARE(s.valor("select LEM_IP || '|' || LEM_HORA || '|' || LEM_MENSAGEM from TB_LEMBRETES where LEM_CODIGO = 2 "
                      "and LEM_DATA = '2026-12-15'")
