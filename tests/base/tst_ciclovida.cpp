@@ -1,6 +1,6 @@
 // Screens brought back and shared datasets reopened never lose what the
 // user typed.
-#include "SessaoTeste.h"
+#include "support/SessaoTeste.h"
 
 #include "app/U_Dm.h"
 #include "platform/data/Query.h"

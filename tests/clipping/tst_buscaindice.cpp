@@ -1,7 +1,7 @@
 // The entry search through its access paths (word index, walks of the
 // order indexes, starts from a condition) against the plain statement
 // built from the same texts, on one generated database.
-#include "Sessao.h"
+#include "support/SessaoTeste.h"
 
 #include "common/Aplicacao.h"
 #include "common/Mensagens.h"
@@ -79,7 +79,7 @@ private:
     QList<Linha> pelaInstrucao(const QStringList& linhas, const QString& ordem, const QDate& data);
     void conferir(int localizar, const QString& texto, int filtrar, const QString& filtro, const QString& ordem);
 
-    std::unique_ptr<Sessao> s_;
+    std::unique_ptr<SessaoLancamentos> s_;
     std::unique_ptr<msg::Roteiro> roteiro_;
     std::unique_ptr<TFrmPesquisaLancamento> tela_;
     int limitePadrao_ = 0;
@@ -87,7 +87,7 @@ private:
 
 void TstBuscaIndice::initTestCase() {
     limitePadrao_ = TFrmPesquisaLancamento::LimiteOrdenar;
-    s_ = std::make_unique<Sessao>();
+    s_ = std::make_unique<SessaoLancamentos>();
     roteiro_ = std::make_unique<msg::Roteiro>();
     testsupport::TempDatabase& db = s_->db;
     db.exec("insert into TB_FUNCIONARIOS (FUN_CODIGO, FUN_NOME) values (9, 'Raríssimo Souza')");

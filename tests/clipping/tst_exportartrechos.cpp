@@ -1,4 +1,4 @@
-#include "Sessao.h"
+#include "support/SessaoTeste.h"
 #include "media/Gravacoes.h"
 
 #include "common/Mensagens.h"
@@ -353,7 +353,7 @@ void TstExportarTrechos::etiquetas() {
 }
 
 void TstExportarTrechos::botaoDaPesquisa() {
-    Sessao s;
+    SessaoLancamentos s;
     s.db.exec(QString("update TB_EMISSORAS set EMI_PATH = '%1' where EMI_CODIGO = 1").arg(pasta("meio")));
     s.lancamento(1, "2008-03-05", "14:30:00", 1, 10, "7", "Primeiro");
     s.lancamento(2, "2008-03-05", "14:40:00", 1, 10, "7", "Segundo");
@@ -407,7 +407,7 @@ void TstExportarTrechos::botaoDaPesquisa() {
 }
 
 void TstExportarTrechos::trechosDosLancamentos() {
-    Sessao s;
+    SessaoLancamentos s;
     s.db.exec("update TB_EMISSORAS set EMI_PATH = '/gravacoes/x' where EMI_CODIGO = 1");
     s.lancamento(1, "2008-03-05", "14:30:00", 1, 10, "7", "Primeiro");
     s.lancamento(2, "2008-03-06", "09:15:00", 2, 20, "8", "Segundo");

@@ -1,5 +1,4 @@
-#include "Sessao.h"
-#include "base/SessaoTeste.h"
+#include "support/SessaoTeste.h"
 #include "reports/EmpresaDigitada.h"
 #include "reports/TextoPdf.h"
 
@@ -31,7 +30,7 @@ namespace {
 
 const QString kEmissora30 = QStringLiteral("RADIO COM NOME DE TRINTA LETRA");
 
-QList<int> codigosItens(Sessao& s, int pedido) {
+QList<int> codigosItens(SessaoLancamentos& s, int pedido) {
     QList<int> r;
     for (int i = 1; i <= 20; ++i)
         if (s.db.count("TB_ITENSPEDIDO", QString("PED_CODIGO = %1 and LAN_CODIGO = %2").arg(pedido).arg(i)))
@@ -98,12 +97,12 @@ private:
     void marcar(TFrmPesquisaLancamento* t, const QList<int>& codigos);
     TFrmInforme* informeCom(const QList<int>& codigos);
 
-    std::unique_ptr<Sessao> s_;
+    std::unique_ptr<SessaoLancamentos> s_;
     std::unique_ptr<msg::Roteiro> roteiro_;
 };
 
 void TstInforme::init() {
-    s_ = std::make_unique<Sessao>();
+    s_ = std::make_unique<SessaoLancamentos>();
     roteiro_ = std::make_unique<msg::Roteiro>();
     InstalarTratadorErros([] { return DMBanco ? DMBanco->UsuarioAtual : 0; });
     s_->janela->resize(1300, 900);

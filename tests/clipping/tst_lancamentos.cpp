@@ -1,4 +1,4 @@
-#include "Sessao.h"
+#include "support/SessaoTeste.h"
 
 #include "app/U_Dm.h"
 #include "common/Aplicacao.h"
@@ -51,14 +51,14 @@ private:
     void preencher();
     QVariant campo(const char* nome) { return DM->Q_Lancamento->FieldByName(nome)->Value(); }
 
-    std::unique_ptr<Sessao> s_;
+    std::unique_ptr<SessaoLancamentos> s_;
     std::unique_ptr<msg::Roteiro> roteiro_;
     std::unique_ptr<TFrmLancamentos> tela_;
     TFrmLancamentos* t_ = nullptr;  // the screen open, top-level or in the MDI area
 };
 
 void TstLancamentos::init() {
-    s_ = std::make_unique<Sessao>();
+    s_ = std::make_unique<SessaoLancamentos>();
     roteiro_ = std::make_unique<msg::Roteiro>();
 }
 

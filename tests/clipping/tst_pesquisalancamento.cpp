@@ -1,4 +1,4 @@
-#include "Sessao.h"
+#include "support/SessaoTeste.h"
 
 #include "app/U_Dm.h"
 #include "common/Aplicacao.h"
@@ -53,13 +53,13 @@ private:
     QList<int> codigos();
     void buscar(int localizar, const QString& texto, int filtrar = 0, const QString& filtro = QString());
 
-    std::unique_ptr<Sessao> s_;
+    std::unique_ptr<SessaoLancamentos> s_;
     std::unique_ptr<msg::Roteiro> roteiro_;
     std::unique_ptr<TFrmPesquisaLancamento> tela_;
 };
 
 void TstPesquisaLancamento::init() {
-    s_ = std::make_unique<Sessao>();
+    s_ = std::make_unique<SessaoLancamentos>();
     roteiro_ = std::make_unique<msg::Roteiro>();
     s_->lancamento(1, "2008-03-05", "14:37:20", 1, 10, "7", "REUNIÃO do conselho");
     s_->lancamento(2, "2008-03-05", "15:20:00", 1, 11, "8", "reuniao de pais");

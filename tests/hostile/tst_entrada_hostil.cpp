@@ -1,4 +1,4 @@
-#include "SessaoHostil.h"
+#include "support/SessaoTeste.h"
 
 #include "app/U_Dm.h"
 

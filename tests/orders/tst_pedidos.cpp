@@ -1,4 +1,4 @@
-#include "base/SessaoTeste.h"
+#include "support/SessaoTeste.h"
 #include "reports/EmpresaDigitada.h"
 #include "reports/TextoPdf.h"
 

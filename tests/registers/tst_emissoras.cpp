@@ -1,4 +1,4 @@
-#include "base/SessaoTeste.h"
+#include "support/SessaoTeste.h"
 
 #include "platform/data/Query.h"
 #include "platform/data/widgets/DBControls.h"

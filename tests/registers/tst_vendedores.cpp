@@ -1,4 +1,4 @@
-#include "base/SessaoTeste.h"
+#include "support/SessaoTeste.h"
 
 #include "app/U_Dm.h"
 #include "platform/data/Query.h"
