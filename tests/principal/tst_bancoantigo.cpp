@@ -91,7 +91,8 @@ const int kTelas[] = {10,   11,   12,   13,   1001, 1002, 1003, 1004, 1005, 1006
                       1102, 1103, 1104, 1105, 1106, 1107, 1108, 1201, 1202, 1203, 1204, 1301};
 
 // Runs f once on the next modal window of class T, from inside its loop,
-// while it lives.
+// while it lives; the window is closed afterwards if f left it open (a
+// failed check included).
 template <class T>
 class NaModal {
 public:
@@ -101,7 +102,10 @@ public:
             if (auto* d = qobject_cast<T*>(QApplication::activeModalWidget())) {
                 timer_.stop();
                 ++vezes;
+                QPointer<T> guarda(d);
                 f(*d);
+                if (guarda && guarda->isVisible())
+                    guarda->close();
             }
         });
         timer_.start();
@@ -884,6 +888,9 @@ void TstBancoAntigo::exclusao() {
     const QStringList textos = s.roteiro->textos();
     QCOMPARE(textos.size(), e.perguntas + (e.recusada ? 1 : 0));
     QCOMPARE(textos.filter(kRecusa).size(), e.recusada ? 1 : 0);
+    // The refusal is in the error log with the server's own words.
+    QFile log(QDir(s.db.folder()).filePath(QStringLiteral("Erros.log")));
+    QCOMPARE(log.open(QIODevice::ReadOnly) && log.readAll().contains("FOREIGN KEY"), e.recusada);
     for (const auto& [sql, n] : e.contagens)
         QVERIFY2(s.valor(QLatin1String(sql)).toInt() == n, sql);
     // The screen goes on: the list still opens and moves.
