@@ -307,6 +307,23 @@ void clientes(SessaoAntiga& s) {
     QCOMPARE(s.naSessao("select AGE_TELEFONE from TB_AGENDA where AGE_NOME = 'Câmara Municipal'").toString(), fone);
 }
 
+// A client typed again (name, city and state of client 1, which the old
+// program left in mixed case) is refused as on a database of the current
+// version.
+void clienteRepetido(SessaoAntiga& s) {
+    auto* t = s.abrir<TFrmClientes>("Clientes1");
+    QVERIFY(t);
+    QVERIFY(pressionar(t, t->SBNovo));
+    digitarEm(t->DBCliente, QStringLiteral("Prefeitura de São João"));
+    digitarEm(t->DBCidade, QStringLiteral("São João"));
+    t->Q_Clientes->FieldByName(QStringLiteral("CLI_ESTADO"))->SetAsString(QStringLiteral("SP"));
+    const bool gravou = pressionar(t, t->SBSalvar);
+    QEXPECT_FAIL("", "Upper() of a column of character set NONE leaves accented letters as they are", Continue);
+    QCOMPARE(s.roteiro->textos(), QStringList{QStringLiteral("Cliente já cadastrado!")});
+    QEXPECT_FAIL("", "Upper() of a column of character set NONE leaves accented letters as they are", Continue);
+    QVERIFY(!gravou);
+}
+
 void funcionarios(SessaoAntiga& s) {
     auto* t = s.abrir<TFrmFuncionarios>("Funcionrios1");
     QVERIFY(t);
@@ -722,6 +739,7 @@ void manutencao(SessaoAntiga& s) {
 const QList<Caso>& caminhos() {
     static const QList<Caso> c = {
         {"clientes", clientes},
+        {"cliente repetido", clienteRepetido},
         {"funcionarios", funcionarios},
         {"emissoras", emissoras},
         {"programas", programas},
