@@ -14,17 +14,22 @@
 #include "platform/report/PainterOutput.h"
 #include "platform/report/RtfWriter.h"
 #include "platform/widgets/ColorEdit.h"
+#include "screens/clipping/U_ExportarTrechos.h"
 #include "screens/clipping/U_PesquisaLancamento.h"
 #include "screens/reports/U_Impressao.h"
 
 #include <QCloseEvent>
 #include <QDir>
+#include <QFileInfo>
+#include <QHash>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 TFrmInforme* FrmInforme = nullptr;
 
@@ -224,6 +229,7 @@ TFrmInforme::TFrmInforme(QWidget* parent) : TFrmBase(parent) {
     DataSetInforme->AddFieldDef(QStringLiteral("EMI_NOME"), FieldType::String, 20);
     DataSetInforme->AddFieldDef(QStringLiteral("PRG_NOME"), FieldType::String, 45);
     DataSetInforme->AddFieldDef(QStringLiteral("FUN_NOME"), FieldType::String, 45);
+    DataSetInforme->AddFieldDef(QStringLiteral("LAN_CODIGO"), FieldType::Integer);
     DataSetInforme->FieldByName(QStringLiteral("LAN_DATA"))->DisplayFormat = kData;
     DataSetInforme->CreateDataSet();
     DataSource1->SetDataSet(DataSetInforme);
@@ -363,6 +369,8 @@ void TFrmInforme::AdicionarLinha(const dataset::DataSet& busca) {
             t->FieldByName(QStringLiteral("EMI_NOME"))->SetAsString(emissora.toString().left(20));
         t->FieldByName(QStringLiteral("PRG_NOME"))->SetValue(valor("PRG_NOME"));
         t->FieldByName(QStringLiteral("FUN_NOME"))->SetValue(valor("FUN_NOME"));
+        if (const dataset::Field* codigo = busca.FindField(QStringLiteral("LAN_CODIGO")))
+            t->FieldByName(QStringLiteral("LAN_CODIGO"))->SetValue(codigo->Value());
         t->Post();
     } catch (...) {
         if (t->IsEditing())
@@ -407,7 +415,9 @@ void TFrmInforme::BInformeClick() {
 void TFrmInforme::BPdfClick() {
     if (!PrepararImpressao())
         return;
-    SalvarPdf(this, RPInforme, QStringLiteral("Informe.pdf"));
+    const QString arquivo = SalvarPdf(this, RPInforme, QStringLiteral("Informe.pdf"));
+    if (!arquivo.isEmpty())
+        OferecerTrechos(arquivo);
 }
 
 void TFrmInforme::BArquivoClick() {
@@ -420,6 +430,54 @@ void TFrmInforme::BArquivoClick() {
     if (arquivo.isEmpty())
         return;
     report::writeRtf(RPArquivo, arquivo);
+    OferecerTrechos(arquivo);
+}
+
+void TFrmInforme::OferecerTrechos(const QString& arquivo) {
+    // The rows as they stand, read without moving the grid's cursor.
+    dataset::MemoryTable* t = DataSetInforme;
+    const dataset::Field* campoCodigo = t->FieldByName(QStringLiteral("LAN_CODIGO"));
+    const dataset::Field* campoAssunto = t->FieldByName(QStringLiteral("LAN_ASSUNTO"));
+    QList<int> codigos;
+    QStringList assuntos;
+    for (int i = 0; i < t->BufferedCount(); ++i) {
+        codigos << t->ValueAt(i, campoCodigo).toInt();
+        assuntos << t->ValueAt(i, campoAssunto).toString();
+    }
+    // Each entry read once, however many rows it has.
+    QList<int> distintos;
+    for (int c : codigos)
+        if (!distintos.contains(c))
+            distintos << c;
+    QHash<int, TTrecho> lidos;
+    for (const TTrecho& lido : TrechosDosLancamentos(distintos))
+        lidos.insert(lido.Codigo, lido);
+    QList<TTrecho> trechos;
+    for (int i = 0; i < codigos.size(); ++i) {
+        const auto achado = lidos.constFind(codigos[i]);
+        if (achado == lidos.cend())
+            continue;
+        TTrecho trecho = *achado;
+        trecho.Assunto = assuntos[i];  // as the report prints it
+        trechos << trecho;
+    }
+    // Nothing to offer when no row's recording can be found.
+    if (std::none_of(trechos.cbegin(), trechos.cend(), [](const TTrecho& t) { return PlanejarTrecho(t).Erro.isEmpty(); }))
+        return;
+
+    const QString pasta = QFileInfo(arquivo).absolutePath();
+    const qsizetype n = trechos.size(), fora = codigos.size() - n;
+    QString pergunta = n == 1 ? QStringLiteral("Exportar também o trecho gravado do lançamento do informe")
+                              : QStringLiteral("Exportar também os trechos gravados dos %1 lançamentos do informe").arg(n);
+    pergunta += QStringLiteral(" para a pasta \"%1\", numerados na ordem do informe?").arg(QDir::toNativeSeparators(pasta));
+    if (fora > 0)
+        pergunta += fora == 1 ? QStringLiteral("\n\n1 lançamento do informe não existe mais e fica de fora.")
+                              : QStringLiteral("\n\n%1 lançamentos do informe não existem mais e ficam de fora.").arg(fora);
+    if (!msg::Confirmar(pergunta))
+        return;
+    TOpcoesExportacao opcoes;
+    opcoes.Numerar = true;
+    ExportarTrechos(this, trechos, pasta, opcoes);
 }
 
 void TFrmInforme::SpeedButton1Click() {

@@ -31,7 +31,8 @@ public:
     ~TFrmInforme() override;
 
     // The report's rows: LAN_DATA, LAN_HORA, LAN_TEMPO, LAN_ASSUNTO,
-    // EMI_NOME (20 characters), PRG_NOME, FUN_NOME. DataSource1 shows it.
+    // EMI_NOME (20 characters), PRG_NOME, FUN_NOME, and the entry's
+    // LAN_CODIGO (not shown) for cutting its recording. DataSource1 shows it.
     dataset::MemoryTable* DataSetInforme;
     // Name of the signed-in employee (parameter FUN_CODIGO from the login
     // query's current row).
@@ -61,6 +62,12 @@ public:
     void AdicionarLinha(const dataset::DataSet& busca);
     // Closes and reopens the signed-in employee's name.
     void AtualizarFuncionario();
+    // Once the report is written to arquivo: offers to cut the recorded
+    // segment of each row into the same folder, the files numbered in the
+    // report's row order. Rows whose entry no longer exists are left out
+    // (the question says how many); when no row's recording can be found
+    // there is nothing to offer.
+    void OferecerTrechos(const QString& arquivo);
 
     // Shows the report's preview and returns when it is closed; the user
     // prints from there. Tests put their own viewer here.

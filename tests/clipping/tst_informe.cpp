@@ -1,4 +1,5 @@
 #include "support/SessaoTeste.h"
+#include "media/Gravacoes.h"
 #include "reports/EmpresaDigitada.h"
 #include "reports/TextoPdf.h"
 
@@ -22,6 +23,7 @@
 #include <QMdiSubWindow>
 #include <QPainter>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -87,6 +89,8 @@ private slots:
     void gerarArquivo();
     void salvarPdf_data();
     void salvarPdf();
+    void trechosDoInforme_data();
+    void trechosDoInforme();
     void empresaEmEdicao();
     void pedido_data();
     void pedido();
@@ -459,6 +463,95 @@ void TstInforme::salvarPdf() {
         QVERIFY2(texto.contains(QString::fromUtf8(t)), t);
     QVERIFY(texto.indexOf("Primeiro") < texto.indexOf("Terceiro"));
     QVERIFY(!texto.contains("Zero"));
+}
+
+void TstInforme::trechosDoInforme_data() {
+    QTest::addColumn<QString>("botao");
+    QTest::addColumn<QList<int>>("primeiros");  // added first
+    QTest::addColumn<QList<int>>("depois");     // added by a second search
+    QTest::addColumn<int>("excluido");          // entry deleted before writing; 0: none
+    QTest::addColumn<int>("resposta");          // to the offer; 0: no offer
+    QTest::addColumn<QString>("pergunta");      // %1: the folder
+    QTest::addColumn<QStringList>("assuntos");  // of the clips, in file-name order
+    const QString dois = QString::fromUtf8("Exportar também os trechos gravados dos 2 lançamentos do informe para a "
+                                           "pasta \"%1\", numerados na ordem do informe?");
+    const QString um = QString::fromUtf8("Exportar também o trecho gravado do lançamento do informe para a pasta "
+                                         "\"%1\", numerados na ordem do informe?\n\n1 lançamento do informe não "
+                                         "existe mais e fica de fora.");
+    const int sim = int(QMessageBox::Yes), nao = int(QMessageBox::No);
+    QTest::newRow("pdf, ordem do informe") << "BPdf" << QList<int>{3} << QList<int>{1} << 0 << sim << dois
+                                           << QStringList{"Terceiro", "Primeiro"};
+    QTest::newRow("rtf, ordem do informe") << "BArquivo" << QList<int>{1} << QList<int>{3} << 0 << sim << dois
+                                           << QStringList{"Primeiro", "Terceiro"};
+    QTest::newRow("oferta recusada") << "BPdf" << QList<int>{3} << QList<int>{1} << 0 << nao << dois << QStringList{};
+    QTest::newRow("lançamento excluído") << "BArquivo" << QList<int>{3} << QList<int>{1} << 1 << sim << um
+                                         << QStringList{"Terceiro"};
+    QTest::newRow("nenhuma gravação") << "BPdf" << QList<int>{2} << QList<int>{} << 0 << 0 << "" << QStringList{};
+}
+
+// Once the report is written to a file, the recorded segments of its rows
+// can go beside it, numbered so that the files sort in the report's row
+// order (not the entries' dates); the summary box follows the cutting.
+void TstInforme::trechosDoInforme() {
+    QFETCH(QString, botao);
+    QFETCH(QList<int>, primeiros);
+    QFETCH(QList<int>, depois);
+    QFETCH(int, excluido);
+    QFETCH(int, resposta);
+    QFETCH(QString, pergunta);
+    QFETCH(QStringList, assuntos);
+    if (QStandardPaths::findExecutable("ffmpeg").isEmpty() || QStandardPaths::findExecutable("espeak-ng").isEmpty())
+        QSKIP("ffmpeg/espeak-ng not found");
+    // RADIO X records into its folder: 08:59 to 09:02 on 05/03/2008 and
+    // 07:59 to 08:02 on 06/03/2008 (entries 1 and 3, a minute each).
+    const QString gravacoes = s_->db.folder() + "/gravacoes";
+    QString erro;
+    for (const char* nome : {"0503080859a0503080902.mp3", "0603080759a0603080802.mp3"})
+        QVERIFY2(gravacoes::mp3(gravacoes + "/" + nome, 180, {}, &erro), qPrintable(erro));
+    s_->db.exec(QStringLiteral("update TB_EMISSORAS set EMI_PATH = '%1' where EMI_CODIGO = 1").arg(gravacoes));
+
+    TFrmInforme* f = informeCom(primeiros);
+    QVERIFY(f);
+    if (!depois.isEmpty()) {
+        TFrmPesquisaLancamento* t = abrirBusca();
+        QVERIFY(t);
+        marcar(t, depois);
+        SessaoTeste::clicar(t, "BInforme");
+        SessaoTeste::liberarFechadas();
+    }
+    QCOMPARE(f->DataSetInforme->RecordCount(), int(primeiros.size() + depois.size()));
+    if (excluido)
+        s_->db.exec(QStringLiteral("delete from TB_LANCAMENTO where LAN_CODIGO = %1").arg(excluido));
+
+    const QString saida = s_->db.folder() + "/saida";
+    QVERIFY(QDir().mkpath(saida));
+    const QString arquivo = saida + (botao == "BPdf" ? "/informe.pdf" : "/informe.rtf");
+    roteiro_->responderArquivo(arquivo);
+    if (resposta)
+        roteiro_->responder(msg::Botao(resposta));
+    SessaoTeste::clicar(f, qPrintable(botao));
+
+    QVERIFY(QFileInfo::exists(arquivo));
+    const QStringList textos = roteiro_->textos();
+    if (!resposta) {
+        QCOMPARE(textos, QStringList());
+    } else {
+        QVERIFY(!textos.isEmpty());
+        QCOMPARE(textos.first(), QString(pergunta).replace("%1", saida));
+        // After a yes, one summary box.
+        QCOMPARE(textos.size(), resposta == int(QMessageBox::Yes) ? 2 : 1);
+    }
+    const QStringList clipes = QDir(saida).entryList({"*.mp3"}, QDir::Files, QDir::Name);
+    QCOMPARE(clipes.size(), assuntos.size());
+    for (int i = 0; i < clipes.size(); ++i) {
+        QVERIFY2(clipes[i].startsWith(QStringLiteral("%1 ").arg(i + 1, 2, 10, QLatin1Char('0'))), qPrintable(clipes[i]));
+        QVERIFY2(clipes[i].contains("RADIO X - " + assuntos[i]), qPrintable(clipes[i]));
+        QVERIFY(QFileInfo(saida + "/" + clipes[i]).size() > 0);
+    }
+    if (!assuntos.isEmpty())
+        QVERIFY2(textos.last().contains(QString::number(assuntos.size())), qPrintable(textos.last()));
+    // The report's rows are where they were.
+    QCOMPARE(f->DataSetInforme->RecordCount(), int(primeiros.size() + depois.size()));
 }
 
 // The settings screen open with the company being typed: the report and
