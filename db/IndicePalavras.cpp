@@ -4,24 +4,36 @@
 #include "platform/firebird/Statement.h"
 #include "platform/firebird/Transaction.h"
 
+#include <QHash>
+
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace db {
 
 namespace {
 
-// Entries indexed per committed slice of the fill, by code.
-constexpr int kFatia = 20000;
+// Links written per committed slice of the fill (a slice ends with an entry).
+constexpr int kFatiaLigacoes = 50000;
+// Vocabulary rows written per commit of the fill.
+constexpr int kFatiaPalavras = 20000;
 
-// UPPER(texto) with the accented letters of the search replaced by their
-// base letter (the lower-case forms too, in case UPPER left one).
+// The accented letters that become their base letter; both the trigger's
+// procedure and palavrasDoTexto() are built from this table.
+const std::pair<const char*, char> kTrocas[] = {
+    {"ÀÁÂÃàáâãª", 'A'}, {"Çç", 'C'}, {"ÈÉÊèéê", 'E'}, {"ÌÍÎìíî", 'I'}, {"ÓÔÕóôõº", 'O'}, {"Úú", 'U'}};
+
+// Entries between two counts of a rare word's links in the trigger.
+int verificacao(int limite) { return std::max(1, limite / 256); }
+
+// UPPER(texto) with the accented letters replaced by their base letter (the
+// lower-case forms too, in case UPPER left one).
 QString expressaoNormalizada(const QString& texto) {
-    const std::pair<const char*, const char*> trocas[] = {
-        {"ÀÁÂÃàáâãª", "A"}, {"Çç", "C"}, {"ÈÉÊèéê", "E"}, {"ÌÍÎìíî", "I"}, {"ÓÔÕóôõº", "O"}, {"Úú", "U"}};
     QString e = QStringLiteral("UPPER(%1)").arg(texto);
-    for (const auto& [de, para] : trocas)
+    for (const auto& [de, para] : kTrocas)
         for (const QChar c : QString::fromUtf8(de))
-            e = QStringLiteral("REPLACE(%1, '%2', '%3')").arg(e, c, QLatin1String(para));
+            e = QStringLiteral("REPLACE(%1, '%2', '%3')").arg(e, c, QChar(QLatin1Char(para)));
     return e;
 }
 
@@ -57,7 +69,7 @@ QString procPalavras() {
                "        K = 0;\n"
                "        WHILE (K >= 0) DO\n"
                "        BEGIN\n"
-               "          PALAVRA = SUBSTRING(T FROM INICIO + K FOR %1);\n"
+               "          PALAVRA = SUBSTRING(T FROM INICIO + K FOR MINVALUE(L - K, %1));\n"
                "          SUSPEND;\n"
                "          IF (K + %1 >= L) THEN K = -1; ELSE K = K + %4;\n"
                "        END\n"
@@ -73,25 +85,53 @@ QString procPalavras() {
         .arg(kPassoPalavra);
 }
 
-const char* const kIndexar =
-    "CREATE PROCEDURE PROC_PALAVRAS_INDEXAR (CODIGO INTEGER, TEXTO VARCHAR(1100))\n"
-    "AS\n"
-    "DECLARE VARIABLE P VARCHAR(60);\n"
-    "DECLARE VARIABLE PC INTEGER;\n"
-    "BEGIN\n"
-    "  FOR SELECT PALAVRA FROM PROC_PALAVRAS(:TEXTO) INTO :P DO\n"
-    "  BEGIN\n"
-    "    PC = NULL;\n"
-    "    SELECT FIRST 1 PAL_CODIGO FROM TB_PALAVRA WHERE PAL_TEXTO = :P INTO :PC;\n"
-    "    IF (PC IS NULL) THEN\n"
-    "    BEGIN\n"
-    "      PC = GEN_ID(GEN_PALAVRA, 1);\n"
-    "      INSERT INTO TB_PALAVRA (PAL_CODIGO, PAL_TEXTO) VALUES (:PC, :P);\n"
-    "    END\n"
-    "    IF (NOT EXISTS (SELECT 1 FROM TB_PALAVRA_LANCAMENTO WHERE PAL_CODIGO = :PC AND LAN_CODIGO = :CODIGO)) THEN\n"
-    "      INSERT INTO TB_PALAVRA_LANCAMENTO (PAL_CODIGO, LAN_CODIGO) VALUES (:PC, :CODIGO);\n"
-    "  END\n"
-    "END";
+// Links an entry to the words of its text. A rare word gets the link;
+// now and then (on one entry in verificacao(), spread over the words) its
+// links are counted, and beyond the limit it is marked common and its links
+// go. Marking waits for no one: when another connection holds the word's
+// row, a later entry marks it.
+QString procIndexar(int limite) {
+    return QStringLiteral(
+               "CREATE PROCEDURE PROC_PALAVRAS_INDEXAR (CODIGO INTEGER, TEXTO VARCHAR(1100))\n"
+               "AS\n"
+               "DECLARE VARIABLE P VARCHAR(%1);\n"
+               "DECLARE VARIABLE PC INTEGER;\n"
+               "DECLARE VARIABLE COMUM SMALLINT;\n"
+               "DECLARE VARIABLE N INTEGER;\n"
+               "BEGIN\n"
+               "  FOR SELECT DISTINCT PALAVRA FROM PROC_PALAVRAS(:TEXTO) INTO :P DO\n"
+               "  BEGIN\n"
+               "    SELECT MIN(PAL_CODIGO), MAX(PAL_COMUM) FROM TB_PALAVRA WHERE PAL_TEXTO = :P INTO :PC, :COMUM;\n"
+               "    IF (PC IS NULL) THEN\n"
+               "    BEGIN\n"
+               "      PC = GEN_ID(GEN_PALAVRA, 1);\n"
+               "      INSERT INTO TB_PALAVRA (PAL_CODIGO, PAL_TEXTO, PAL_COMUM) VALUES (:PC, :P, 0);\n"
+               "      COMUM = 0;\n"
+               "    END\n"
+               "    IF (COMUM = 0) THEN\n"
+               "    BEGIN\n"
+               "      INSERT INTO TB_PALAVRA_LANCAMENTO (PAL_CODIGO, LAN_CODIGO) VALUES (:PC, :CODIGO);\n"
+               "      IF (MOD(CODIGO + PC, %2) = 0) THEN\n"
+               "      BEGIN\n"
+               "        SELECT COUNT(*) FROM (SELECT FIRST %3 1 AS X FROM TB_PALAVRA_LANCAMENTO\n"
+               "          WHERE PAL_CODIGO = :PC) INTO :N;\n"
+               "        IF (N > %4) THEN\n"
+               "        BEGIN\n"
+               "          UPDATE TB_PALAVRA SET PAL_COMUM = 1 WHERE PAL_TEXTO = :P;\n"
+               "          FOR SELECT PAL_CODIGO FROM TB_PALAVRA WHERE PAL_TEXTO = :P INTO :PC DO\n"
+               "            DELETE FROM TB_PALAVRA_LANCAMENTO WHERE PAL_CODIGO = :PC;\n"
+               "          WHEN GDSCODE LOCK_CONFLICT, GDSCODE UPDATE_CONFLICT, GDSCODE DEADLOCK DO\n"
+               "            N = 0;\n"
+               "        END\n"
+               "      END\n"
+               "    END\n"
+               "  END\n"
+               "END")
+        .arg(kMaximoPalavra)
+        .arg(verificacao(limite))
+        .arg(limite + 1)
+        .arg(limite);
+}
 
 const char* const kRemover =
     "CREATE PROCEDURE PROC_PALAVRAS_REMOVER (CODIGO INTEGER, TEXTO VARCHAR(1100))\n"
@@ -129,6 +169,7 @@ QString gatilho() {
         .arg(textoDoLancamento("OLD"), textoDoLancamento("NEW"));
 }
 
+
 qint64 escalar(fb::Transaction& t, const QString& sql) {
     fb::Statement st(t, sql);
     st.open();
@@ -137,97 +178,273 @@ qint64 escalar(fb::Transaction& t, const QString& sql) {
     return v;
 }
 
-} // namespace
-
-QList<ObjetoEsquema> objetosIndicePalavras() {
-    using O = ObjetoEsquema;
-    auto indice = [](const char* nome, const char* tabela, const char* colunas) {
-        return O{O::Indice, QLatin1String(nome),
-                 QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
-                     .arg(QLatin1String(nome), QLatin1String(tabela), QLatin1String(colunas))};
-    };
-    return {
-        {O::Gerador, QStringLiteral("GEN_PALAVRA"), QStringLiteral("CREATE GENERATOR GEN_PALAVRA")},
-        // Last entry code the fill has committed.
-        {O::Gerador, QStringLiteral("GEN_PALAVRA_CARGA"), QStringLiteral("CREATE GENERATOR GEN_PALAVRA_CARGA")},
-        {O::Tabela, QStringLiteral("TB_PALAVRA"),
-         QStringLiteral("CREATE TABLE TB_PALAVRA (PAL_CODIGO INTEGER NOT NULL, PAL_TEXTO VARCHAR(%1) NOT NULL, "
-                        "CONSTRAINT PK_TB_PALAVRA PRIMARY KEY (PAL_CODIGO))")
-             .arg(kMaximoPalavra)},
-        // No unique key on the text: two workstations adding the same new
-        // word at once both keep theirs, and neither waits for the other.
-        indice("IDX_PALAVRA_TEXTO", "TB_PALAVRA", "PAL_TEXTO"),
-        {O::Tabela, QStringLiteral("TB_PALAVRA_LANCAMENTO"),
-         QStringLiteral("CREATE TABLE TB_PALAVRA_LANCAMENTO (PAL_CODIGO INTEGER NOT NULL, LAN_CODIGO INTEGER NOT NULL)")},
-        indice("IDX_PALAVRA_LANCAMENTO", "TB_PALAVRA_LANCAMENTO", "PAL_CODIGO, LAN_CODIGO"),
-        {O::Procedimento, QStringLiteral("PROC_PALAVRAS"), procPalavras()},
-        {O::Procedimento, QStringLiteral("PROC_PALAVRAS_INDEXAR"), QLatin1String(kIndexar)},
-        {O::Procedimento, QStringLiteral("PROC_PALAVRAS_REMOVER"), QLatin1String(kRemover)},
-        {O::Gatilho, QStringLiteral("TG_LANCAMENTO_PALAVRAS"), gatilho()},
-        // Orders of the search's column titles, walked instead of sorted.
-        indice("IDX_EMISSORAS_NOME", "TB_EMISSORAS", "EMI_NOME"),
-        indice("IDX_PROGRAMAS_NOME", "TB_PROGRAMAS", "PRG_NOME"),
-        indice("IDX_FUNCIONARIOS_NOME", "TB_FUNCIONARIOS", "FUN_NOME"),
-        indice("IDX_LANCAMENTO_HORA", "TB_LANCAMENTO", "LAN_HORA"),
-        indice("IDX_LANCAMENTO_TEMPO", "TB_LANCAMENTO", "LAN_TEMPO"),
-        indice("IDX_LANCAMENTO_CODFITA", "TB_LANCAMENTO", "LAN_CODLANCAMENTO"),
-    };
+qint64 lerCarga(fb::Attachment& att) {
+    fb::Transaction t(att);
+    const qint64 v = escalar(t, QStringLiteral("SELECT GEN_ID(GEN_PALAVRA_CARGA, 0) FROM RDB$DATABASE"));
+    t.commit();
+    return v;
 }
 
-void preencherIndicePalavras(fb::Attachment& att, const ProgressoAtualizacao& progresso) {
-    qint64 inicio = 0, fim = 0;
-    {
-        fb::Transaction t(att);
-        const qint64 feito = escalar(t, QStringLiteral("SELECT GEN_ID(GEN_PALAVRA_CARGA, 0) FROM RDB$DATABASE"));
-        if (feito >= kCargaPalavrasCompleta) {
-            t.commit();
-            return;
-        }
-        inicio = std::max(feito + 1, escalar(t, QStringLiteral("SELECT MIN(LAN_CODIGO) FROM TB_LANCAMENTO")));
-        fim = escalar(t, QStringLiteral("SELECT MAX(LAN_CODIGO) FROM TB_LANCAMENTO"));
-        t.commit();
-    }
-    const QString passo = QStringLiteral("Índice de palavras dos lançamentos");
-    const qint64 total = std::max<qint64>(0, fim - inicio + 1);
-    if (progresso)
-        progresso(passo, 0, total);
-    for (qint64 de = inicio; de <= fim; de += kFatia) {
-        const qint64 ate = std::min(fim, de + kFatia - 1);
-        // Each slice in a transaction of its own; the mark moves only after
-        // the commit, so an interrupted run repeats at most one slice.
-        att.executeImmediate(QStringLiteral("EXECUTE BLOCK AS\n"
-                                            "DECLARE VARIABLE C INTEGER;\n"
-                                            "DECLARE VARIABLE T VARCHAR(1100);\n"
-                                            "BEGIN\n"
-                                            "  FOR SELECT L.LAN_CODIGO, %1 FROM TB_LANCAMENTO L\n"
-                                            "      WHERE L.LAN_CODIGO BETWEEN %2 AND %3 INTO :C, :T DO\n"
-                                            "    EXECUTE PROCEDURE PROC_PALAVRAS_INDEXAR(:C, :T);\n"
-                                            "END")
-                                 .arg(textoDoLancamento("L"))
-                                 .arg(de)
-                                 .arg(ate));
-        {
-            fb::Transaction t(att);
-            const qint64 agora = escalar(t, QStringLiteral("SELECT GEN_ID(GEN_PALAVRA_CARGA, 0) FROM RDB$DATABASE"));
-            if (agora < ate)
-                escalar(t, QStringLiteral("SELECT GEN_ID(GEN_PALAVRA_CARGA, %1) FROM RDB$DATABASE").arg(ate - agora));
-            t.commit();
-        }
-        if (progresso)
-            progresso(passo, ate - inicio + 1, total);
-    }
-    // Entries written from here on are indexed by the trigger.
+// Moves the fill's mark forward to valor (never back).
+void avancarCarga(fb::Attachment& att, qint64 valor) {
     fb::Transaction t(att);
     const qint64 agora = escalar(t, QStringLiteral("SELECT GEN_ID(GEN_PALAVRA_CARGA, 0) FROM RDB$DATABASE"));
-    if (agora < kCargaPalavrasCompleta)
-        escalar(t, QStringLiteral("SELECT GEN_ID(GEN_PALAVRA_CARGA, %1) FROM RDB$DATABASE")
-                       .arg(kCargaPalavrasCompleta - agora));
+    if (agora < valor)
+        escalar(t, QStringLiteral("SELECT GEN_ID(GEN_PALAVRA_CARGA, %1) FROM RDB$DATABASE").arg(valor - agora));
     t.commit();
 }
 
-QStringList criarIndicePalavras(fb::Attachment& att, const ProgressoAtualizacao& progresso) {
+// A word of the fill: its entries while it is rare.
+struct Contagem {
+    QString texto;
+    int entradas = 0;
+    int ultimo = 0;  // last entry counted, so that a repeat counts once
+    bool comum = false;
+    std::vector<int> codigos;
+};
+
+// A word the vocabulary had before this fill wrote to it.
+struct Existente {
+    int codigo = 0;  // the lowest code among rows of the same text
+    QList<int> codigos;
+    bool comum = false;
+};
+
+} // namespace
+
+QList<ObjetoEsquema> objetosIndicePalavras(int limite) {
+    using O = ObjetoEsquema;
+    return {
+        {O::Gerador, QStringLiteral("GEN_PALAVRA"), QStringLiteral("CREATE GENERATOR GEN_PALAVRA")},
+        // The fill's mark (see kCargaPalavrasCompleta).
+        {O::Gerador, QStringLiteral("GEN_PALAVRA_CARGA"), QStringLiteral("CREATE GENERATOR GEN_PALAVRA_CARGA")},
+        {O::Tabela, QStringLiteral("TB_PALAVRA"),
+         QStringLiteral("CREATE TABLE TB_PALAVRA (PAL_CODIGO INTEGER NOT NULL, PAL_TEXTO VARCHAR(%1) NOT NULL, "
+                        "PAL_COMUM SMALLINT DEFAULT 0 NOT NULL, CONSTRAINT PK_TB_PALAVRA PRIMARY KEY (PAL_CODIGO))")
+             .arg(kMaximoPalavra)},
+        // No unique key on the text: two workstations adding the same new
+        // word at once both keep theirs, and neither waits for the other.
+        {O::Indice, QStringLiteral("IDX_PALAVRA_TEXTO"),
+         QStringLiteral("CREATE INDEX IDX_PALAVRA_TEXTO ON TB_PALAVRA (PAL_TEXTO)")},
+        {O::Tabela, QStringLiteral("TB_PALAVRA_LANCAMENTO"),
+         QStringLiteral("CREATE TABLE TB_PALAVRA_LANCAMENTO (PAL_CODIGO INTEGER NOT NULL, LAN_CODIGO INTEGER NOT NULL)")},
+        {O::Indice, QStringLiteral("IDX_PALAVRA_LANCAMENTO"),
+         QStringLiteral("CREATE INDEX IDX_PALAVRA_LANCAMENTO ON TB_PALAVRA_LANCAMENTO (PAL_CODIGO, LAN_CODIGO)")},
+        {O::Procedimento, QStringLiteral("PROC_PALAVRAS"), procPalavras()},
+        {O::Procedimento, QStringLiteral("PROC_PALAVRAS_INDEXAR"), procIndexar(limite)},
+        {O::Procedimento, QStringLiteral("PROC_PALAVRAS_REMOVER"), QLatin1String(kRemover)},
+        {O::Gatilho, QStringLiteral("TG_LANCAMENTO_PALAVRAS"), gatilho()},
+    };
+}
+
+QStringList palavrasDoTexto(const QString& texto) {
+    static const QHash<char16_t, QChar> trocas = [] {
+        QHash<char16_t, QChar> h;
+        for (const auto& [de, para] : kTrocas)
+            for (const QChar c : QString::fromUtf8(de))
+                h.insert(c.unicode(), QLatin1Char(para));
+        return h;
+    }();
+    QStringList r;
+    QString palavra;
+    auto fechar = [&] {
+        const int l = int(palavra.size());
+        if (l >= kMinimoPalavra)
+            for (int k = 0;; k += kPassoPalavra) {
+                r << palavra.mid(k, kMaximoPalavra);
+                if (k + kMaximoPalavra >= l)
+                    break;
+            }
+        palavra.clear();
+    };
+    for (const QChar ch : texto) {
+        const char16_t u = ch.unicode();
+        if ((u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9'))
+            palavra += ch;
+        else if (u >= 'a' && u <= 'z')
+            palavra += QChar(u - 'a' + 'A');
+        else if (const auto it = trocas.constFind(u); it != trocas.cend())
+            palavra += *it;
+        else
+            fechar();
+    }
+    fechar();
+    return r;
+}
+
+CargaPalavras preencherIndicePalavras(fb::Attachment& att, const ProgressoAtualizacao& progresso, int limite) {
+    CargaPalavras r;
+    const qint64 carga = lerCarga(att);
+    if (carga >= kCargaPalavrasCompleta)
+        return r;
+    const QString passoLeitura = QStringLiteral("Índice de palavras: leitura dos lançamentos");
+    const QString passoGravacao = QStringLiteral("Índice de palavras: gravação");
+
+    // The words of every entry, counted in memory; a rare word keeps its
+    // entries. Entries written from here on are indexed by the trigger.
+    std::vector<Contagem> palavras;
+    QHash<QString, int> porTexto;
+    {
+        fb::Transaction t(att);
+        const qint64 total = escalar(t, QStringLiteral("SELECT COUNT(*) FROM TB_LANCAMENTO"));
+        if (progresso)
+            progresso(passoLeitura, 0, total);
+        fb::Statement st(t, QStringLiteral("SELECT LAN_CODIGO, LAN_ASSUNTO, LAN_CODLANCAMENTO FROM TB_LANCAMENTO"));
+        st.open();
+        while (st.fetch()) {
+            const int codigo = st.value(0).toInt();
+            for (const QString& p : palavrasDoTexto(st.value(1).toString() + QLatin1Char(' ') + st.value(2).toString())) {
+                auto it = porTexto.constFind(p);
+                if (it == porTexto.cend()) {
+                    it = porTexto.insert(p, int(palavras.size()));
+                    palavras.push_back({p, 0, 0, false, {}});
+                }
+                Contagem& c = palavras[size_t(*it)];
+                if (c.ultimo == codigo && c.entradas > 0)
+                    continue;
+                c.ultimo = codigo;
+                if (++c.entradas > limite && !c.comum) {
+                    c.comum = true;
+                    std::vector<int>().swap(c.codigos);
+                }
+                if (!c.comum)
+                    c.codigos.push_back(codigo);
+            }
+            if (++r.lancamentos % 50000 == 0 && progresso)
+                progresso(passoLeitura, r.lancamentos, total);
+        }
+        st.close();
+        t.commit();
+        if (progresso)
+            progresso(passoLeitura, r.lancamentos, std::max(total, r.lancamentos));
+    }
+
+    // The vocabulary: words the trigger or an earlier run wrote are kept
+    // (a common one stays common), the others added.
+    QHash<QString, Existente> existentes;
+    {
+        fb::Transaction t(att);
+        fb::Statement st(t, QStringLiteral("SELECT PAL_CODIGO, PAL_TEXTO, PAL_COMUM FROM TB_PALAVRA"));
+        st.open();
+        while (st.fetch()) {
+            Existente& e = existentes[st.value(1).toString()];
+            const int codigo = st.value(0).toInt();
+            e.codigo = e.codigos.isEmpty() ? codigo : std::min(e.codigo, codigo);
+            e.codigos << codigo;
+            e.comum = e.comum || st.value(2).toInt() != 0;
+        }
+        st.close();
+        t.commit();
+    }
+    std::vector<int> codigoDe(palavras.size(), 0);
+    std::vector<bool> conferir(palavras.size(), false);  // may have links already
+    {
+        int novas = 0;
+        for (const Contagem& c : palavras)
+            novas += existentes.contains(c.texto) ? 0 : 1;
+        fb::Transaction t(att);
+        qint64 proximo = novas ? escalar(t, QStringLiteral("SELECT GEN_ID(GEN_PALAVRA, %1) FROM RDB$DATABASE").arg(novas)) -
+                                     novas + 1
+                               : 0;
+        fb::Statement inserir(t, QStringLiteral("INSERT INTO TB_PALAVRA (PAL_CODIGO, PAL_TEXTO, PAL_COMUM) VALUES (?, ?, ?)"));
+        fb::Statement marcar(t, QStringLiteral("UPDATE TB_PALAVRA SET PAL_COMUM = 1 WHERE PAL_TEXTO = ?"));
+        fb::Statement soltar(t, QStringLiteral("DELETE FROM TB_PALAVRA_LANCAMENTO WHERE PAL_CODIGO = ?"));
+        int pendentes = 0;
+        for (size_t i = 0; i < palavras.size(); ++i) {
+            Contagem& c = palavras[i];
+            const auto e = existentes.constFind(c.texto);
+            if (e == existentes.cend()) {
+                codigoDe[i] = int(proximo++);
+                inserir.setParamAt(0, codigoDe[i]);
+                inserir.setParamAt(1, c.texto);
+                inserir.setParamAt(2, c.comum ? 1 : 0);
+                inserir.execute();
+                ++r.palavras;
+                r.comuns += c.comum ? 1 : 0;
+                ++pendentes;
+            } else if (e->comum) {
+                c.comum = true;
+                std::vector<int>().swap(c.codigos);
+            } else {
+                codigoDe[i] = e->codigo;
+                conferir[i] = true;
+                if (c.comum) {
+                    marcar.setParamAt(0, c.texto);
+                    marcar.execute();
+                    for (int codigo : e->codigos) {
+                        soltar.setParamAt(0, codigo);
+                        soltar.execute();
+                    }
+                    ++r.comuns;
+                    ++pendentes;
+                }
+            }
+            if (pendentes >= kFatiaPalavras) {
+                t.commitRetaining();
+                pendentes = 0;
+            }
+        }
+        t.commit();
+    }
+
+    // The links of the rare words in entry code order, a slice at a time;
+    // the mark moves after each commit. A link that may be there already
+    // (the slice after the mark, or a word known before this run) is looked
+    // up first.
+    std::vector<std::pair<int, int>> ligacoes;  // entry, word
+    for (size_t i = 0; i < palavras.size(); ++i) {
+        if (palavras[i].comum)
+            continue;
+        for (int codigo : palavras[i].codigos)
+            if (codigo > carga)
+                ligacoes.emplace_back(codigo, int(i));
+        std::vector<int>().swap(palavras[i].codigos);
+    }
+    std::sort(ligacoes.begin(), ligacoes.end());
+    const qint64 total = qint64(ligacoes.size());
+    if (progresso)
+        progresso(passoGravacao, 0, total);
+    fb::Transaction t(att);
+    fb::Statement inserir(t, QStringLiteral("INSERT INTO TB_PALAVRA_LANCAMENTO (PAL_CODIGO, LAN_CODIGO) VALUES (?, ?)"));
+    fb::Statement existe(t, QStringLiteral("SELECT COUNT(*) FROM TB_PALAVRA_LANCAMENTO WHERE PAL_CODIGO = ? AND LAN_CODIGO = ?"));
+    size_t i = 0;
+    bool primeira = carga > 0;
+    while (i < ligacoes.size()) {
+        size_t fim = std::min(ligacoes.size(), i + kFatiaLigacoes);
+        while (fim < ligacoes.size() && ligacoes[fim].first == ligacoes[fim - 1].first)
+            ++fim;
+        for (; i < fim; ++i) {
+            const auto [lancamento, palavra] = ligacoes[i];
+            const int codigo = codigoDe[size_t(palavra)];
+            if (primeira || conferir[size_t(palavra)]) {
+                existe.setParamAt(0, codigo);
+                existe.setParamAt(1, lancamento);
+                existe.open();
+                const bool ha = existe.fetch() && existe.value(0).toInt() > 0;
+                existe.close();
+                if (ha)
+                    continue;
+            }
+            inserir.setParamAt(0, codigo);
+            inserir.setParamAt(1, lancamento);
+            inserir.execute();
+            ++r.ligacoes;
+        }
+        t.commit();
+        avancarCarga(att, ligacoes[fim - 1].first);
+        primeira = false;
+        if (progresso)
+            progresso(passoGravacao, qint64(i), total);
+        t.start();
+    }
+    t.commit();
+    avancarCarga(att, kCargaPalavrasCompleta);
+    return r;
+}
+
+QStringList criarIndicePalavras(fb::Attachment& att, const ProgressoAtualizacao& progresso, int limite) {
     QStringList criados;
-    for (const ObjetoEsquema& o : objetosIndicePalavras()) {
+    for (const ObjetoEsquema& o : objetosIndicePalavras(limite)) {
         QString consulta;
         switch (o.tipo) {
         case ObjetoEsquema::Tabela: consulta = QStringLiteral("RDB$RELATIONS WHERE RDB$RELATION_NAME"); break;
@@ -245,12 +462,12 @@ QStringList criarIndicePalavras(fb::Attachment& att, const ProgressoAtualizacao&
             criados << o.nome;
         }
     }
-    preencherIndicePalavras(att, progresso);
+    preencherIndicePalavras(att, progresso, limite);
     return criados;
 }
 
-QString trechoIndexavel(const QString& padrao) {
-    QString melhor;
+QStringList trechosIndexaveis(const QString& padrao) {
+    QStringList r;
     int i = 0;
     const int n = int(padrao.size());
     while (i < n) {
@@ -258,13 +475,13 @@ QString trechoIndexavel(const QString& padrao) {
         while (j < n && ((padrao[j] >= QLatin1Char('A') && padrao[j] <= QLatin1Char('Z')) ||
                          (padrao[j] >= QLatin1Char('0') && padrao[j] <= QLatin1Char('9'))))
             ++j;
-        if (j - i > melhor.size())
-            melhor = padrao.mid(i, j - i);
+        if (j - i >= kMinimoPalavra)
+            r << padrao.mid(i, std::min(j - i, kPassoPalavra));
         i = j + 1;
     }
-    if (melhor.size() < kMinimoPalavra)
-        return QString();
-    return melhor.left(kPassoPalavra);
+    std::stable_sort(r.begin(), r.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    r.removeDuplicates();
+    return r;
 }
 
 } // namespace db

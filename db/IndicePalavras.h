@@ -8,10 +8,14 @@
 
 namespace fb { class Attachment; }
 
-// Index of the words of the entries' subjects and tape codes, kept by
-// triggers, so that a text search finds its candidate entries from the
-// small vocabulary instead of reading every subject; plus the indexes that
-// let a search walk the entries in the order it shows them.
+// Index of the words of the entries' subjects and tape codes, kept by a
+// trigger, so that a text search finds its candidate entries from the
+// small vocabulary instead of reading every subject.
+//
+// Only rare words keep the list of their entries. A word in more entries
+// than the limit is marked common (PAL_COMUM = 1) and keeps none: a search
+// for it matches so many entries that walking them in the order shown
+// brings the first page at once. A word never goes back from common.
 //
 // A word is a run of letters A-Z and digits of the text upper-cased with
 // the accented letters replaced by their base letter (Ç by C, ª by A, º by
@@ -24,29 +28,49 @@ namespace db {
 constexpr int kMinimoPalavra = 3;
 constexpr int kMaximoPalavra = 60;
 constexpr int kPassoPalavra = 30;
+// Entries beyond which a word is common.
+constexpr int kLimitePalavraComum = 20000;
 // Value of GEN_PALAVRA_CARGA once every entry is indexed (the highest
 // 32-bit value, which dialect 1 still reads); below it, the last entry code
-// the fill has committed.
+// whose links the fill has committed.
 constexpr qint64 kCargaPalavrasCompleta = 2147483647;
 
-// The objects, in creation order.
-QList<ObjetoEsquema> objetosIndicePalavras();
+// The objects, in creation order; limite is the entries beyond which the
+// trigger marks a word common.
+QList<ObjetoEsquema> objetosIndicePalavras(int limite = kLimitePalavraComum);
 
 // Creates those of the objects that the system tables do not list yet and
-// fills the index: the upgrade step's work for this index, used by tests
-// and benchmarks on a database of their own. Returns the names created.
-QStringList criarIndicePalavras(fb::Attachment& att, const ProgressoAtualizacao& progresso = {});
+// fills the index: the upgrade step's work. Returns the names created.
+// Safe to run again after an interruption (a lock conflict with another
+// connection comes out as fb::Error): it goes on from where it stopped.
+QStringList criarIndicePalavras(fb::Attachment& att, const ProgressoAtualizacao& progresso = {},
+                                int limite = kLimitePalavraComum);
 
-// Indexes the entries written before the triggers existed. Safe to run
-// again after an interrupted run: it goes on after the last slice that
-// was committed, and an entry indexed twice gets no second link. Only a
+// What a fill did.
+struct CargaPalavras {
+    qint64 lancamentos = 0;  // entries read
+    qint64 palavras = 0;     // words added to the vocabulary
+    qint64 comuns = 0;       // words (new or known) marked common
+    qint64 ligacoes = 0;     // entry links written
+};
+
+// Indexes the entries written before the trigger existed: reads them all,
+// counts the entries of each word in memory, writes the vocabulary, then
+// the links of the rare words in entry code order, a committed slice at a
+// time. Run again after an interruption it goes on after the last slice
+// committed, and an entry linked already gets no second link. Only a
 // completed fill lets the search use the index.
-void preencherIndicePalavras(fb::Attachment& att, const ProgressoAtualizacao& progresso = {});
+CargaPalavras preencherIndicePalavras(fb::Attachment& att, const ProgressoAtualizacao& progresso = {},
+                                      int limite = kLimitePalavraComum);
 
-// For a LIKE pattern (after TrocarAcentos, quotes not yet doubled): the
-// longest run of letters A-Z and digits, cut to kPassoPalavra characters;
-// every subject matching '%pattern%' has a word containing it. Empty when
-// the pattern has no run of kMinimoPalavra characters or more.
-QString trechoIndexavel(const QString& padrao);
+// The words of a text as the trigger's procedure PROC_PALAVRAS gives them,
+// in text order (repeats included).
+QStringList palavrasDoTexto(const QString& texto);
+
+// For a LIKE pattern (after TrocarAcentos, quotes not yet doubled): its
+// runs of letters A-Z and digits of kMinimoPalavra characters or more, each
+// cut to kPassoPalavra characters, longest first; every subject matching
+// '%pattern%' has, for each of them, a word containing it.
+QStringList trechosIndexaveis(const QString& padrao);
 
 } // namespace db

@@ -211,16 +211,36 @@ Acesso escolherAcesso(fb::Transaction& tra, const Condicoes& condicoes, const QS
         switch (c.campo) {
         case Assunto:
         case Codigo: {
-            const QString trecho = ix.palavras ? db::trechoIndexavel(c.padrao) : QString();
-            if (trecho.isEmpty())
+            if (!ix.palavras)
                 break;
-            const QString palavras =
-                QStringLiteral("from TB_Palavra Pal join TB_Palavra_Lancamento Lp on Lp.Pal_Codigo = Pal.Pal_Codigo "
-                               "where Pal.Pal_Texto like '%%1%'")
-                    .arg(trecho);
-            n = contar(tra, palavras);
-            a.tabelaDerivada = QStringLiteral(", (select distinct Lp.Lan_Codigo ") + palavras + QStringLiteral(") Cand");
-            a.condicoes << QStringLiteral("and Lan.Lan_Codigo = Cand.Lan_Codigo");
+            // Each piece of the text lies inside a word of every entry found;
+            // a piece whose words are all rare gives those entries from
+            // their links (no word at all: no entry). A common word says
+            // the piece matches many entries.
+            for (const QString& trecho : db::trechosIndexaveis(c.padrao)) {
+                const QString vocabulario =
+                    QStringLiteral("from TB_Palavra Pal where Pal.Pal_Texto like '%%1%'").arg(trecho);
+                fb::Statement v(tra, QStringLiteral("select count(*), max(Pal.Pal_Comum) ") + vocabulario);
+                v.open();
+                const bool temPalavra = v.fetch() && v.value(0).toInt() > 0;
+                const bool comum = temPalavra && v.value(1).toInt() != 0;
+                v.close();
+                if (comum)
+                    continue;
+                const QString ligacoes =
+                    QStringLiteral("from TB_Palavra Pal join TB_Palavra_Lancamento Lp on Lp.Pal_Codigo = "
+                                   "Pal.Pal_Codigo where Pal.Pal_Texto like '%%1%'")
+                        .arg(trecho);
+                const int m = temPalavra ? contar(tra, ligacoes) : 0;
+                if (m < n) {
+                    n = m;
+                    a.tabelaDerivada =
+                        QStringLiteral(", (select distinct Lp.Lan_Codigo ") + ligacoes + QStringLiteral(") Cand");
+                    a.condicoes = QStringList{QStringLiteral("and Lan.Lan_Codigo = Cand.Lan_Codigo")};
+                }
+                if (n == 0)
+                    break;
+            }
             break;
         }
         case Emissora:

@@ -20,6 +20,9 @@ const QString kOrdemInicial = "LAN.LAN_DATA, LAN.LAN_HORA, LAN.LAN_TEMPO";
 const QStringList kOrdens = {"LAN_DATA", "LAN_HORA", "EMI_NOME", "PRG_NOME", "LAN_CODLANCAMENTO",
                              "LAN_TEMPO", "FUN_NOME", "LAN_CHECKED"};
 constexpr int kLancamentos = 3000;
+// Entries beyond which a word of this database is common: the words drawn
+// for every subject are, "zepelim" and the tape codes are not.
+constexpr int kLimite = 100;
 
 struct Linha {
     QString chave;  // the sort key
@@ -66,12 +69,17 @@ class TstBuscaIndice : public QObject {
 private slots:
     void initTestCase();
     void cleanupTestCase();
-    void trecho_data();
-    void trecho();
+    void palavras_data();
+    void palavras();
+    void trechos_data();
+    void trechos();
+    void vocabulario();
     void mesmasLinhas_data();
     void mesmasLinhas();
     void outraEstacao_data();
     void outraEstacao();
+    void palavraFicaComum_data();
+    void palavraFicaComum();
     void cargaInterrompida();
 
 private:
@@ -137,7 +145,7 @@ void TstBuscaIndice::initTestCase() {
     LiberarModulosDados();
     db.transaction().commit();
     try {
-        db::criarIndicePalavras(db.attachment());
+        db::criarIndicePalavras(db.attachment(), {}, kLimite);
     } catch (const std::exception& e) {
         QFAIL(e.what());
     }
@@ -154,22 +162,76 @@ void TstBuscaIndice::cleanupTestCase() {
     s_.reset();
 }
 
-void TstBuscaIndice::trecho_data() {
-    QTest::addColumn<QString>("padrao");
-    QTest::addColumn<QString>("trecho");
-    QTest::newRow("accent wildcard") << "REUNI_O" << "REUNI";
-    QTest::newRow("longest of several words") << "PLANO DIRETOR" << "DIRETOR";
-    QTest::newRow("quote and percent") << "D'_GUA 50%_X" << "GUA";
-    QTest::newRow("too short") << "AB%CD" << "";
-    QTest::newRow("nothing") << "" << "";
-    QTest::newRow("lower-case letters are no part of a word") << "abcDEFgh" << "DEF";
-    QTest::newRow("cut to the step") << QString(40, 'Q') << QString(db::kPassoPalavra, 'Q');
+void TstBuscaIndice::palavras_data() {
+    QTest::addColumn<QString>("texto");
+    QTest::newRow("accents and cedilla") << "Reunião na Câmara: ação, AÇÃO, çÃo, pé, Úrsula, índio, ônibus";
+    QTest::newRow("ordinals") << "10º andar, 32ª vara, nº 5, ªº";
+    QTest::newRow("letters without a base") << "ÄËÏÖÜ äëïöü ÿ ß æ ø å ñ ò ù û ý Øyvind";
+    QTest::newRow("digits and dates") << "2008-03-05 14:37:20 R$ 1.500,00 BR277";
+    QTest::newRow("punctuation") << "d'água São José/PR abc_def abc-def abc@def a.b.c (x) [yy] \"zzz\" 50%";
+    QTest::newRow("short words") << "a ab abc é éé ééé 12 123";
+    QTest::newRow("blanks") << "  linha1\nlinha2\tabc\r\nfim  ";
+    QTest::newRow("window symbols") << "€uro ‰ “aspas” — travessão • ponto…";
+    QTest::newRow("word of 60") << QString(60, 'A') + " fim";
+    QTest::newRow("word of 61") << QString(61, 'B');
+    QTest::newRow("word of 90") << QString(45, 'C') + QString(45, 'D');
+    QTest::newRow("word of 91") << QString(91, 'E');
+    QTest::newRow("word of 150 with accents") << QString(70, u'ã') + "meio" + QString(76, u'ç');
+    QTest::newRow("empty") << "";
 }
 
-void TstBuscaIndice::trecho() {
+// The words split here are the trigger's: the fill and the trigger must
+// index a text alike.
+void TstBuscaIndice::palavras() {
+    QFETCH(QString, texto);
+    fb::Statement st(s_->db.transaction(), "select PALAVRA from PROC_PALAVRAS(:T)");
+    st.setParam("T", texto);
+    st.open();
+    QStringList doBanco;
+    while (st.fetch())
+        doBanco << st.value(0).toString();
+    st.close();
+    QCOMPARE(db::palavrasDoTexto(texto), doBanco);
+}
+
+void TstBuscaIndice::trechos_data() {
+    QTest::addColumn<QString>("padrao");
+    QTest::addColumn<QStringList>("trechos");
+    QTest::newRow("accent wildcard") << "REUNI_O" << QStringList{"REUNI"};
+    QTest::newRow("several words, longest first") << "PLANO DIRETOR DA CIDADE" << QStringList{"DIRETOR", "CIDADE", "PLANO"};
+    QTest::newRow("quote and percent") << "D'_GUA 50%_X" << QStringList{"GUA"};
+    QTest::newRow("too short") << "AB%CD" << QStringList{};
+    QTest::newRow("nothing") << "" << QStringList{};
+    QTest::newRow("lower-case letters are no part of a word") << "abcDEFgh" << QStringList{"DEF"};
+    QTest::newRow("repeated") << "OBRAS E OBRAS" << QStringList{"OBRAS"};
+    QTest::newRow("cut to the step") << QString(40, 'Q') << QStringList{QString(db::kPassoPalavra, 'Q')};
+}
+
+void TstBuscaIndice::trechos() {
     QFETCH(QString, padrao);
-    QFETCH(QString, trecho);
-    QCOMPARE(db::trechoIndexavel(padrao), trecho);
+    QFETCH(QStringList, trechos);
+    QCOMPARE(db::trechosIndexaveis(padrao), trechos);
+}
+
+// The fill counted the words: the common ones have no links, a rare one
+// has one per entry that has it.
+void TstBuscaIndice::vocabulario() {
+    testsupport::TempDatabase& db = s_->db;
+    auto comum = [&db](const char* palavra) {
+        return db.scalar(QString("select max(PAL_COMUM) from TB_PALAVRA where PAL_TEXTO = '%1'").arg(palavra)).toInt();
+    };
+    auto ligacoes = [&db](const char* palavra) {
+        return db.scalar(QString("select count(*) from TB_PALAVRA_LANCAMENTO l join TB_PALAVRA p on p.PAL_CODIGO = "
+                                 "l.PAL_CODIGO where p.PAL_TEXTO = '%1'").arg(palavra)).toInt();
+    };
+    QCOMPARE(comum("REUNIAO"), 1);
+    QCOMPARE(ligacoes("REUNIAO"), 0);
+    QCOMPARE(comum("PREFEITURA"), 1);
+    QCOMPARE(comum("ZEPELIM"), 0);
+    QCOMPARE(ligacoes("ZEPELIM"),
+             db.scalar("select count(*) from TB_LANCAMENTO where upper(LAN_ASSUNTO) like '%ZEPELIM%'").toInt());
+    QCOMPARE(ligacoes("F1234"), 1);
+    QCOMPARE(db.scalar("select count(*) from (select PAL_TEXTO from TB_PALAVRA group by 1 having count(*) > 1)").toInt(), 0);
 }
 
 QList<Linha> TstBuscaIndice::pelaTela(int localizar, const QString& texto, int filtrar, const QString& filtro,
@@ -242,21 +304,25 @@ void TstBuscaIndice::mesmasLinhas_data() {
     QTest::addColumn<int>("filtrar");
     QTest::addColumn<QString>("filtro");
     QTest::addColumn<QString>("ordem");
-    struct Termo { int localizar; const char* nome; QString texto; };
+    QTest::addColumn<bool>("porPalavras");
+    // porPalavras: a search that starts from a condition takes its entries
+    // from the word index (a rare or absent word).
+    struct Termo { int localizar; const char* nome; QString texto; bool porPalavras = false; };
     const QList<Termo> termos = {
         {0, "subject common", "reunião"},
         {0, "subject common unaccented", "REUNIAO"},
-        {0, "subject rare", "zepelim"},
-        {0, "subject single entry", "ornitorrinco"},
-        {0, "subject absent", "xyzzyq"},
+        {0, "subject rare", "zepelim", true},
+        {0, "subject common and rare words", "obras zepelim", true},
+        {0, "subject single entry", "ornitorrinco", true},
+        {0, "subject absent", "xyzzyq", true},
         {0, "subject empty", ""},
         {0, "subject short", "a"},
         {0, "subject quote", "d'água"},
         {0, "subject wildcards", "50%_x"},
         {0, "subject several words", "são josé"},
         {0, "subject across words", "ão jo"},
-        {0, "subject inside a long word", "KKKKKKKKKKKKKKKKKKKKKKKKKFI"},
-        {0, "subject long word whole", "PALAVRA" + QString(93, 'K') + "FIM"},
+        {0, "subject inside a long word", "KKKKKKKKKKKKKKKKKKKKKKKKKFI", true},
+        {0, "subject long word whole", "PALAVRA" + QString(93, 'K') + "FIM", true},
         {1, "station common", "rádio"},
         {1, "station rare", "rara"},
         {1, "station absent", "inexistente"},
@@ -272,8 +338,9 @@ void TstBuscaIndice::mesmasLinhas_data() {
         {4, "date absent", "01/01/1999"},
         {4, "date empty", ""},
         {5, "code common", "f1"},
-        {5, "code rare", "f1234"},
+        {5, "code rare", "f1234", true},
         {5, "code absent", "q9"},
+        {5, "code absent long", "q999", true},
         {5, "code wildcards", "x_1%"},
     };
     struct Filtro { int filtrar; const char* nome; QString texto; };
@@ -289,14 +356,14 @@ void TstBuscaIndice::mesmasLinhas_data() {
                 if (!f.texto.isEmpty() && !QByteArray(t.nome).contains("common") && !QByteArray(t.nome).contains("rare"))
                     continue;
                 QTest::addRow("%s, %s%s", caminho, t.nome, f.nome)
-                    << limite << t.localizar << t.texto << f.filtrar << f.texto << kOrdemInicial;
+                    << limite << t.localizar << t.texto << f.filtrar << f.texto << kOrdemInicial << t.porPalavras;
             }
         for (const Termo& t : termos) {
             if (!QByteArray(t.nome).contains("subject common") && !QByteArray(t.nome).contains("rare"))
                 continue;
             for (const QString& o : kOrdens)
                 QTest::addRow("%s, %s, order %s", caminho, t.nome, qPrintable(o))
-                    << limite << t.localizar << t.texto << 0 << QString() << o;
+                    << limite << t.localizar << t.texto << 0 << QString() << o << t.porPalavras;
         }
     }
 }
@@ -308,13 +375,14 @@ void TstBuscaIndice::mesmasLinhas() {
     QFETCH(int, filtrar);
     QFETCH(QString, filtro);
     QFETCH(QString, ordem);
+    QFETCH(bool, porPalavras);
     TFrmPesquisaLancamento::LimiteOrdenar = limite;
     conferir(localizar, texto, filtrar, filtro, ordem);
     // The path the row is about was the one taken.
     const QString sql = tela_->Q_Busca->SQL.Text();
     const bool data = localizar == 4 || (filtrar == 3 && !filtro.isEmpty());
-    if (limite > 0 && filtro.isEmpty() && (localizar == 0 || localizar == 5) && !db::trechoIndexavel(TrocarAcentos(texto)).isEmpty())
-        QVERIFY2(sql.contains("Cand.Lan_Codigo"), qPrintable(sql));
+    if (limite > 0 && filtro.isEmpty())
+        QCOMPARE(sql.contains("Cand.Lan_Codigo"), porPalavras);
     if (limite < 0 && !data && ordem != "LAN_CHECKED")
         QVERIFY2(sql.contains("PLAN JOIN ("), qPrintable(sql));
 }
@@ -360,12 +428,90 @@ void TstBuscaIndice::outraEstacao() {
     outra.detach();
 }
 
+void TstBuscaIndice::palavraFicaComum_data() {
+    QTest::addColumn<int>("limite");
+    QTest::addColumn<QString>("palavra");  // as typed
+    QTest::addColumn<QString>("indexada");  // as the index keeps it
+    QTest::newRow("walk") << -1 << "Quati" << "QUATI";
+    QTest::newRow("start") << 1000000 << "Tamanduá" << "TAMANDUA";
+}
+
+// A word written into more entries than the limit turns common by the
+// trigger and loses its links; searches stay the plain statement's, also
+// once most of those entries are gone again (the word stays common).
+void TstBuscaIndice::palavraFicaComum() {
+    QFETCH(int, limite);
+    QFETCH(QString, palavra);
+    QFETCH(QString, indexada);
+    TFrmPesquisaLancamento::LimiteOrdenar = limite;
+    testsupport::TempDatabase& db = s_->db;
+    fb::Attachment outra = s_->db.connectAgain();
+    auto executar = [&outra](const QString& sql) {
+        fb::Transaction t(outra);
+        fb::Statement st(t, sql);
+        st.execute();
+        t.commit();
+    };
+    auto escrever = [&outra, &palavra](int de, int ate) {
+        fb::Transaction t(outra);
+        fb::Statement st(t, "insert into TB_LANCAMENTO (LAN_CODIGO, LAN_DATA, LAN_HORA, EMI_CODIGO, PRG_CODIGO, "
+                            "FUN_CODIGO, LAN_ASSUNTO) values (:C, :D, '09:00:00', 1, 10, :F, :A)");
+        for (int c = de; c <= ate; ++c) {
+            st.setParam("C", c);
+            st.setParam("D", QDate(2008, 2, 1 + c % 9).startOfDay());
+            st.setParam("F", 7 + c % 2);
+            st.setParam("A", QString("%1 visto na praça %2").arg(palavra).arg(c));
+            st.execute();
+        }
+        t.commit();
+    };
+    auto comum = [&] {
+        return db.scalar(QString("select max(PAL_COMUM) from TB_PALAVRA where PAL_TEXTO = '%1'").arg(indexada)).toInt();
+    };
+    auto ligacoes = [&] {
+        return db.scalar(QString("select count(*) from TB_PALAVRA_LANCAMENTO l join TB_PALAVRA p on p.PAL_CODIGO = "
+                                 "l.PAL_CODIGO where p.PAL_TEXTO = '%1'").arg(indexada)).toInt();
+    };
+    auto buscar = [&] {
+        conferir(0, palavra, 0, QString(), kOrdemInicial);
+        conferir(0, palavra + " visto", 2, "ana", kOrdemInicial);
+        return tela_->Q_Busca->SQL.Text().contains("Cand.Lan_Codigo");
+    };
+    auto achados = [&] { return pelaTela(0, palavra, 0, QString(), kOrdemInicial).size(); };
+
+    escrever(9100, 9100 + kLimite - 1);
+    QCOMPARE(comum(), 0);
+    QCOMPARE(ligacoes(), kLimite);
+    conferir(0, palavra, 0, QString(), kOrdemInicial);
+    auto pelasLigacoes = [this] { return tela_->Q_Busca->SQL.Text().contains("Cand.Lan_Codigo"); };
+    QCOMPARE(pelasLigacoes(), limite > 0);
+    QCOMPARE(achados(), kLimite);
+    escrever(9100 + kLimite, 9100 + kLimite + 20);
+    QCOMPARE(comum(), 1);
+    QCOMPARE(ligacoes(), 0);
+    buscar();
+    conferir(0, palavra, 0, QString(), kOrdemInicial);
+    QVERIFY(!pelasLigacoes());
+    QCOMPARE(achados(), kLimite + 21);
+    // The rare words of the same entries keep their links.
+    QCOMPARE(pelaTela(0, "9105", 0, QString(), kOrdemInicial).size(), 1);
+
+    executar("delete from TB_LANCAMENTO where LAN_CODIGO between 9100 and 9190");
+    QCOMPARE(comum(), 1);
+    QVERIFY(!buscar());
+    QCOMPARE(achados(), kLimite + 21 - 91);
+    executar("delete from TB_LANCAMENTO where LAN_CODIGO between 9100 and 9300");
+    QCOMPARE(achados(), 0);
+    QCOMPARE(db.scalar("select count(*) from TB_PALAVRA_LANCAMENTO where LAN_CODIGO between 9100 and 9300").toInt(), 0);
+    outra.detach();
+}
+
 // A fill stopped half-way: until it ends the search does not trust the
 // index; the next run indexes the rest and links no entry twice.
 void TstBuscaIndice::cargaInterrompida() {
     testsupport::TempDatabase& db = s_->db;
     const int ligacoes = db.count("TB_PALAVRA_LANCAMENTO");
-    QVERIFY(ligacoes > kLancamentos);
+    QVERIFY(ligacoes > kLancamentos / 2);
     db.exec("delete from TB_PALAVRA_LANCAMENTO where LAN_CODIGO > 1000");
     const qint64 marca = db.scalar("select gen_id(GEN_PALAVRA_CARGA, 0) from RDB$DATABASE").toLongLong();
     db.exec(QString("select gen_id(GEN_PALAVRA_CARGA, %1) from RDB$DATABASE").arg(1000 - marca));
@@ -374,9 +520,9 @@ void TstBuscaIndice::cargaInterrompida() {
     conferir(0, "ornitorrinco", 0, QString(), kOrdemInicial);
     QCOMPARE(pelaTela(0, "ornitorrinco", 0, QString(), kOrdemInicial).size(), 1);
 
-    db::preencherIndicePalavras(db.attachment());
+    db::preencherIndicePalavras(db.attachment(), {}, kLimite);
     QCOMPARE(db.count("TB_PALAVRA_LANCAMENTO"), ligacoes);
-    db::preencherIndicePalavras(db.attachment());
+    db::preencherIndicePalavras(db.attachment(), {}, kLimite);
     QCOMPARE(db.count("TB_PALAVRA_LANCAMENTO"), ligacoes);
     QCOMPARE(db.scalar("select count(*) from (select PAL_CODIGO, LAN_CODIGO from TB_PALAVRA_LANCAMENTO "
                        "group by 1, 2 having count(*) > 1)").toInt(), 0);
