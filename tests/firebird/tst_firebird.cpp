@@ -7,7 +7,10 @@
 #include "db/Schema.h"
 
 #include <QDateTime>
+#include <QTemporaryDir>
 #include <atomic>
+#include <cerrno>
+#include <thread>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -32,6 +35,7 @@ private slots:
     void connectFailures();
     void backupThroughLocalServiceManager();
     void terminationSignalGoesToHandler();
+    void closingAfterInterruptedWait();
 };
 
 void TstFirebird::paramTranslation_data() {
@@ -236,37 +240,50 @@ void TstFirebird::backupThroughLocalServiceManager() {
     QVERIFY_THROWS_EXCEPTION(fb::Error, svc.backup(db.path(), db.folder() + "/nao/existe/copia.gbk", {}));
 }
 
-// The test library's own crash handler would take the termination signal
-// that one case sends itself; the engine it shuts down gets no exit clean-up.
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    QStringList args = app.arguments();
-    args << QStringLiteral("-nocrashhandler");
-    TstFirebird t;
-    const int r = QTest::qExec(&t, args);
-    // The engine was shut down by the signal: no exit clean-up after it.
-    std::fflush(nullptr);
-    std::_Exit(r);
-}
-// SIGTERM reaches the handler before the engine shuts itself down, so the
-// program learns it has to end. Kept last: the engine is gone afterwards.
+// SIGTERM reaches the handler, and the engine does not shut itself down
+// meanwhile: the program ends in its own time, its connections still good.
 void TstFirebird::terminationSignalGoesToHandler() {
     testsupport::TempDatabase db;
     std::atomic<int> calls{0};
     fb::setTerminationHandler([&calls] { ++calls; });
     ::raise(SIGTERM);
     QTRY_COMPARE_WITH_TIMEOUT(calls.load(), 1, 60000);
+    // A second signal is not swallowed.
+    ::raise(SIGTERM);
+    QTRY_COMPARE_WITH_TIMEOUT(calls.load(), 2, 60000);
     fb::setTerminationHandler({});
-    // The engine's own shutdown follows: the connection is refused from then.
-    auto refused = [&db] {
-        try {
-            db.scalar("select count(*) from rdb$database");
-            return false;
-        } catch (const fb::Error&) {
-            return true;
-        }
-    };
-    QTRY_VERIFY_WITH_TIMEOUT(refused(), 60000);
+    QCOMPARE(db.scalar("select count(*) from rdb$database").toInt(), 1);
+    fb::Attachment other = db.connectAgain();
+    QVERIFY(other.isConnected());
+}
+
+// A signal that interrupts a wait leaves errno at EINTR in that thread; the
+// last detach from a database, which reopens the engine's shared files, has
+// to come back all the same (and so does a new connection).
+void TstFirebird::closingAfterInterruptedWait() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("sozinho.fdb");
+    db::criarBanco(path);
+    std::atomic<bool> done{false};
+    std::thread t([&] {
+        errno = EINTR;
+        fb::Attachment a = fb::Attachment::connect(path, db::kUsuarioBanco, db::kSenhaBanco);
+        errno = EINTR;
+        a.detach();
+        done = true;
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(done.load(), 60000);
+    t.join();
+}
+
+// The test library's own crash handler would take the termination signal
+// that one case sends itself.
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments();
+    args << QStringLiteral("-nocrashhandler");
+    TstFirebird t;
+    return QTest::qExec(&t, args);
 }
 
 #include "tst_firebird.moc"
