@@ -76,9 +76,14 @@ using testsupport::TempDatabase;
 
 namespace {
 
-// The references the fixture's orphans keep out of the upgraded schema.
-const QStringList kChavesOmitidas = {"FK_PROGRAMAS_EMISSORAS", "FK_LANCAMENTO_PROGRAMAS",
-                                     "FK_VENDEDORES_FUNCIONARIOS", "FK_PRAZOS_FORMAPAGAMENTO"};
+// The references the fixture's orphans keep out of the upgraded schema, with
+// the code the log names for each.
+const std::pair<const char*, const char*> kChavesOmitidas[] = {
+    {"FK_PROGRAMAS_EMISSORAS", "EMI_CODIGO: 77"},
+    {"FK_LANCAMENTO_PROGRAMAS", "PRG_CODIGO: 55"},
+    {"FK_VENDEDORES_FUNCIONARIOS", "FUN_CODIGO: 88"},
+    {"FK_PRAZOS_FORMAPAGAMENTO", "FPG_CODIGO: 9"},
+};
 
 // José's password is stored scrambled as "123": this is what he types.
 const QString kSenhaJose = QStringLiteral("íìë");
@@ -324,6 +329,27 @@ void clienteRepetido(SessaoAntiga& s) {
     QVERIFY(!gravou);
 }
 
+// A new record of a register opened from the menu: each box, by name, gets
+// its text typed, or its item picked in a list; saved without a message, the
+// table holds one row as onde says.
+void novoRegistro(SessaoAntiga& s, const char* item, const QList<std::pair<const char*, QString>>& caixas,
+                  const char* tabela, const QString& onde) {
+    auto* t = s.abrir<TFrmBaseFilha>(item);
+    QVERIFY(t);
+    QVERIFY(pressionar(t, t->SBNovo));
+    for (const auto& [nome, texto] : caixas) {
+        auto* w = t->findChild<QWidget*>(QLatin1String(nome));
+        QVERIFY2(w, nome);
+        if (auto* lista = qobject_cast<QComboBox*>(w))
+            escolher(lista, texto);
+        else
+            digitarEm(w, texto);
+    }
+    QVERIFY(pressionar(t, t->SBSalvar));
+    QVERIFY2(s.roteiro->mensagens().isEmpty(), qPrintable(s.roteiro->textos().join('|')));
+    QCOMPARE(s.contar(QLatin1String(tabela), onde), 1);
+}
+
 void funcionarios(SessaoAntiga& s) {
     auto* t = s.abrir<TFrmFuncionarios>("Funcionrios1");
     QVERIFY(t);
@@ -340,27 +366,6 @@ void funcionarios(SessaoAntiga& s) {
     QVERIFY(s.valor("select FUN_CODIGO from TB_FUNCIONARIOS where FUN_NOME = 'Conceição Ávila'").toInt() > 3);
 }
 
-void emissoras(SessaoAntiga& s) {
-    auto* t = s.abrir<TFrmEmissoras>("Emissoras1");
-    QVERIFY(t);
-    QVERIFY(pressionar(t, t->SBNovo));
-    digitarEm(t->DBEdit1, QStringLiteral("Rádio Difusora São Luís"));
-    QVERIFY(pressionar(t, t->SBSalvar));
-    QVERIFY2(s.roteiro->mensagens().isEmpty(), qPrintable(s.roteiro->textos().join('|')));
-    QCOMPARE(s.contar("TB_EMISSORAS", "EMI_NOME = 'Rádio Difusora São Luís' and EMI_CODIGO = 3"), 1);
-}
-
-void programas(SessaoAntiga& s) {
-    auto* t = s.abrir<TFrmProgramas>("Programas1");
-    QVERIFY(t);
-    QVERIFY(pressionar(t, t->SBNovo));
-    escolher(t->DBLookupComboBox1, QStringLiteral("TV Pinheirão"));
-    digitarEm(t->DBEdit1, QStringLiteral("Edição da Noite"));
-    QVERIFY(pressionar(t, t->SBSalvar));
-    QVERIFY2(s.roteiro->mensagens().isEmpty(), qPrintable(s.roteiro->textos().join('|')));
-    QCOMPARE(s.contar("TB_PROGRAMAS", "PRG_NOME = 'Edição da Noite' and EMI_CODIGO = 2 and PRG_CODIGO = 4"), 1);
-}
-
 void vendedores(SessaoAntiga& s) {
     DefinirSeletorFuncionario([](QWidget*) { return QVariant(1); });
     auto* t = s.abrir<TFrmVendedores>("Vendedores1");
@@ -374,40 +379,6 @@ void vendedores(SessaoAntiga& s) {
     QVERIFY(pressionar(t, t->SBSalvar));
     QVERIFY2(s.roteiro->mensagens().isEmpty(), qPrintable(s.roteiro->textos().join('|')));
     QCOMPARE(s.valor("select VEN_COMISSAO from TB_VENDEDORES where FUN_CODIGO = 1 and VEN_CODIGO = 3").toDouble(), 2.5);
-}
-
-void midias(SessaoAntiga& s) {
-    auto* t = s.abrir<TFrmMidias>("Mdias1");
-    QVERIFY(t);
-    QVERIFY(pressionar(t, t->SBNovo));
-    digitarEm(t->DBEdit2, QStringLiteral("Cartão de memória"));
-    digitarEm(t->DBEdit1, QStringLiteral("15,5"));
-    QVERIFY(pressionar(t, t->SBSalvar));
-    QVERIFY2(s.roteiro->mensagens().isEmpty(), qPrintable(s.roteiro->textos().join('|')));
-    QCOMPARE(s.valor("select MID_VALOR from TB_MIDIAS where MID_DESCRICAO = 'Cartão de memória' and MID_CODIGO = 3")
-                 .toDouble(),
-             15.5);
-}
-
-void formasPagamento(SessaoAntiga& s) {
-    auto* t = s.abrir<TFrmFormaPagto>("FormadePagamento1");
-    QVERIFY(t);
-    QVERIFY(pressionar(t, t->SBNovo));
-    digitarEm(t->DBEdit1, QStringLiteral("Cartão de crédito"));
-    QVERIFY(pressionar(t, t->SBSalvar));
-    QVERIFY2(s.roteiro->mensagens().isEmpty(), qPrintable(s.roteiro->textos().join('|')));
-    QCOMPARE(s.contar("TB_FORMAPAGAMENTO", "FPG_DESCRICAO = 'Cartão de crédito' and FPG_CODIGO = 3"), 1);
-}
-
-void prazos(SessaoAntiga& s) {
-    auto* t = s.abrir<TFrmPrazos>("Prazos1");
-    QVERIFY(t);
-    QVERIFY(pressionar(t, t->SBNovo));
-    escolher(t->DBLookupComboBox1, QStringLiteral("À vista"));
-    digitarEm(t->DBEdit1, QStringLiteral("Na entrega"));
-    QVERIFY(pressionar(t, t->SBSalvar));
-    QVERIFY2(s.roteiro->mensagens().isEmpty(), qPrintable(s.roteiro->textos().join('|')));
-    QCOMPARE(s.contar("TB_PRAZOS", "PRA_DESCRICAO = 'Na entrega' and FPG_CODIGO = 1 and PRA_CODIGO = 3"), 1);
 }
 
 void configuracao(SessaoAntiga& s) {
@@ -588,7 +559,8 @@ void pesquisaPedidos(SessaoAntiga& s) {
     QCOMPARE(t->Q_Busca->FieldByName(QStringLiteral("FPG_DESCRICAO"))->AsString(), QStringLiteral("Boleto bancário"));
     SessaoTeste::clicar(t, "BEditar");
     QCOMPARE(DMBanco->PedidoAtual, 1);
-    QCOMPARE(DM->Q_Pedido->FieldByName(QStringLiteral("PED_NOMESOLICITANTE"))->AsString(), QStringLiteral("João Ninguém"));
+    QCOMPARE(DM->Q_Pedido->FieldByName(QStringLiteral("PED_NOMESOLICITANTE"))->AsString(),
+             QStringLiteral("João Ninguém"));
 }
 
 // One list of the report screen, printed through the preview seam.
@@ -741,12 +713,40 @@ const QList<Caso>& caminhos() {
         {"clientes", clientes},
         {"cliente repetido", clienteRepetido},
         {"funcionarios", funcionarios},
-        {"emissoras", emissoras},
-        {"programas", programas},
+        {"emissoras",
+         [](SessaoAntiga& s) {
+             novoRegistro(s, "Emissoras1", {{"DBEdit1", QStringLiteral("Rádio Difusora São Luís")}}, "TB_EMISSORAS",
+                          QStringLiteral("EMI_NOME = 'Rádio Difusora São Luís' and EMI_CODIGO = 3"));
+         }},
+        {"programas",
+         [](SessaoAntiga& s) {
+             novoRegistro(s, "Programas1",
+                          {{"DBLookupComboBox1", QStringLiteral("TV Pinheirão")},
+                           {"DBEdit1", QStringLiteral("Edição da Noite")}},
+                          "TB_PROGRAMAS",
+                          QStringLiteral("PRG_NOME = 'Edição da Noite' and EMI_CODIGO = 2 and PRG_CODIGO = 4"));
+         }},
         {"vendedores", vendedores},
-        {"midias", midias},
-        {"formas de pagamento", formasPagamento},
-        {"prazos", prazos},
+        {"midias",
+         [](SessaoAntiga& s) {
+             novoRegistro(s, "Mdias1",
+                          {{"DBEdit2", QStringLiteral("Cartão de memória")}, {"DBEdit1", QStringLiteral("15,5")}},
+                          "TB_MIDIAS",
+                          QStringLiteral("MID_DESCRICAO = 'Cartão de memória' and MID_VALOR = 15.5 and MID_CODIGO = 3"));
+         }},
+        {"formas de pagamento",
+         [](SessaoAntiga& s) {
+             novoRegistro(s, "FormadePagamento1", {{"DBEdit1", QStringLiteral("Cartão de crédito")}},
+                          "TB_FORMAPAGAMENTO",
+                          QStringLiteral("FPG_DESCRICAO = 'Cartão de crédito' and FPG_CODIGO = 3"));
+         }},
+        {"prazos",
+         [](SessaoAntiga& s) {
+             novoRegistro(s, "Prazos1",
+                          {{"DBLookupComboBox1", QStringLiteral("À vista")}, {"DBEdit1", QStringLiteral("Na entrega")}},
+                          "TB_PRAZOS",
+                          QStringLiteral("PRA_DESCRICAO = 'Na entrega' and FPG_CODIGO = 1 and PRA_CODIGO = 3"));
+         }},
         {"empresa", configuracao},
         {"lancamentos", lancamentos},
         {"pesquisa de lancamentos", pesquisaLancamentos},
@@ -842,13 +842,11 @@ void TstBancoAntigo::inicio() {
     const QStringList linhas = QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"));
     QVERIFY(linhas.contains(QStringLiteral("Versão...............: 0 -> %1").arg(db::versaoEsquema())));
     const QStringList omitidas = linhas.filter(QStringLiteral("não incluída"));
-    QVERIFY2(omitidas.size() == kChavesOmitidas.size(), qPrintable(linhas.join(QLatin1Char('\n'))));
-    for (const QString& chave : kChavesOmitidas)
-        QVERIFY2(omitidas.filter(chave + QLatin1Char(' ')).size() == 1, qPrintable(omitidas.join('\n')));
-    QVERIFY(omitidas.filter(QStringLiteral("FK_PROGRAMAS_EMISSORAS")).first().contains(QStringLiteral("EMI_CODIGO: 77")));
-    QVERIFY(omitidas.filter(QStringLiteral("FK_LANCAMENTO_PROGRAMAS")).first().contains(QStringLiteral("PRG_CODIGO: 55")));
-    QVERIFY(omitidas.filter(QStringLiteral("FK_VENDEDORES_FUNCIONARIOS")).first().contains(QStringLiteral("FUN_CODIGO: 88")));
-    QVERIFY(omitidas.filter(QStringLiteral("FK_PRAZOS_FORMAPAGAMENTO")).first().contains(QStringLiteral("FPG_CODIGO: 9")));
+    QVERIFY2(omitidas.size() == int(std::size(kChavesOmitidas)), qPrintable(linhas.join(QLatin1Char('\n'))));
+    for (const auto& [chave, codigo] : kChavesOmitidas) {
+        const QStringList linha = omitidas.filter(QLatin1String(chave) + QLatin1Char(' '));
+        QVERIFY2(linha.size() == 1 && linha.first().contains(QLatin1String(codigo)), chave);
+    }
     QVERIFY(s.valor("select max(ESQ_PASSO) from TB_ESQUEMA").toInt() == db::versaoEsquema());
     const qint64 tamanho = f.size();
     f.close();
