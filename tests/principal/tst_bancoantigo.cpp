@@ -847,7 +847,7 @@ void TstBancoAntigo::inicio() {
         const QStringList linha = omitidas.filter(QLatin1String(chave) + QLatin1Char(' '));
         QVERIFY2(linha.size() == 1 && linha.first().contains(QLatin1String(codigo)), chave);
     }
-    QVERIFY(s.valor("select max(ESQ_PASSO) from TB_ESQUEMA").toInt() == db::versaoEsquema());
+    QCOMPARE(s.valor("select max(ESQ_PASSO) from TB_ESQUEMA").toInt(), db::versaoEsquema());
     const qint64 tamanho = f.size();
     f.close();
 
@@ -909,8 +909,9 @@ void TstBancoAntigo::exclusao() {
     QCOMPARE(log.open(QIODevice::ReadOnly) && log.readAll().contains("FOREIGN KEY"), e.recusada);
     for (const auto& [sql, n] : e.contagens)
         QVERIFY2(s.valor(QLatin1String(sql)).toInt() == n, sql);
-    // The screen goes on: the list still opens and moves.
+    // The list shows what the database holds.
     QVERIFY(ds->Active());
+    QCOMPARE(ds->Locate(QLatin1String(e.chave), e.codigo), e.recusada);
 }
 
 int main(int argc, char** argv) {
