@@ -350,6 +350,22 @@ void novoRegistro(SessaoAntiga& s, const char* item, const QList<std::pair<const
     QCOMPARE(s.contar(QLatin1String(tabela), onde), 1);
 }
 
+// A row whose reference points nowhere (or is empty) is shown and altered
+// like any other: the text typed is written, the reference kept as it was.
+void alterarOrfao(SessaoAntiga& s, const char* item, const char* chave, int codigo, const char* caixa,
+                  const QString& texto, const char* tabela, const QString& onde) {
+    auto* t = s.abrir<TFrmBaseFilha>(item);
+    QVERIFY(t);
+    QVERIFY(t->DataSetEditado()->Locate(QLatin1String(chave), codigo));
+    QVERIFY(pressionar(t, t->SBAlterar));
+    auto* w = t->findChild<QWidget*>(QLatin1String(caixa));
+    QVERIFY2(w, caixa);
+    digitarEm(w, texto);
+    QVERIFY(pressionar(t, t->SBSalvar));
+    QVERIFY2(s.roteiro->mensagens().isEmpty(), qPrintable(s.roteiro->textos().join('|')));
+    QCOMPARE(s.contar(QLatin1String(tabela), onde), 1);
+}
+
 void funcionarios(SessaoAntiga& s) {
     auto* t = s.abrir<TFrmFuncionarios>("Funcionrios1");
     QVERIFY(t);
@@ -725,6 +741,23 @@ const QList<Caso>& caminhos() {
                            {"DBEdit1", QStringLiteral("Edição da Noite")}},
                           "TB_PROGRAMAS",
                           QStringLiteral("PRG_NOME = 'Edição da Noite' and EMI_CODIGO = 2 and PRG_CODIGO = 4"));
+         }},
+        {"programa de uma emissora excluida",
+         [](SessaoAntiga& s) {
+             alterarOrfao(s, "Programas1", "PRG_CODIGO", 3, "DBEdit1", QStringLiteral("Programa Órfão II"),
+                          "TB_PROGRAMAS",
+                          QStringLiteral("PRG_CODIGO = 3 and EMI_CODIGO = 77 and PRG_NOME = 'Programa Órfão II'"));
+         }},
+        {"prazo de uma forma excluida",
+         [](SessaoAntiga& s) {
+             alterarOrfao(s, "Prazos1", "PRA_CODIGO", 2, "DBEdit1", QStringLiteral("45 dias"), "TB_PRAZOS",
+                          QStringLiteral("PRA_CODIGO = 2 and FPG_CODIGO = 9 and PRA_DESCRICAO = '45 dias'"));
+         }},
+        {"pedido sem cadastros",
+         [](SessaoAntiga& s) {
+             alterarOrfao(s, "Pedidos1", "PED_CODIGO", 2, "DBEdit6", QStringLiteral("Inês Conceição"), "TB_PEDIDO",
+                          QStringLiteral("PED_CODIGO = 2 and CLI_CODIGO is null and VEN_CODIGO is null and "
+                                         "FPG_CODIGO is null and PED_NOMESOLICITANTE = 'Inês Conceição'"));
          }},
         {"vendedores", vendedores},
         {"midias",
