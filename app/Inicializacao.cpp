@@ -70,15 +70,16 @@ std::atomic<bool> encerradoPorSinal{false};
 
 // Ends the run on a termination signal (the session ending, kill): every
 // event loop is left in order, the connection released, without the closing
-// backup. Loops started after the signal (a box that code already on its way
-// opens next) are left as well, until the run is over.
+// backup. The request is repeated until the run is over, so that a loop
+// started by work already under way when the request was handled (the
+// login, say) is left as well.
 class EncerramentoPorSinal : public QObject {
 public:
     EncerramentoPorSinal() {
         repetir_.setInterval(0);
         connect(&repetir_, &QTimer::timeout, this, [] { QCoreApplication::exit(0); });
-        // Called on the client library's thread; the handler is removed
-        // before this object goes.
+        // Called on a thread of its own; the handler is removed before this
+        // object goes.
         fb::setTerminationHandler([this] {
             QMetaObject::invokeMethod(this, [this] { encerrar(); }, Qt::QueuedConnection);
             encerradoPorSinal = true;

@@ -19,6 +19,8 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <QMessageBox>
+#include <QThread>
 #include <QTimer>
 
 using testsupport::TempDatabase;
@@ -54,10 +56,17 @@ private slots:
     void proximoCodigoGeradorInexistente();
     void proximoNumeroPedido();
     void execucaoCompleta();
-    void sinalDeTerminoEncerraEmOrdem();  // last: the engine is shut down after it
+    void sinalDeTerminoEncerraEmOrdem_data();
+    void sinalDeTerminoEncerraEmOrdem();
+    void sinalDeTerminoNaFalhaDeConexao_data();
+    void sinalDeTerminoNaFalhaDeConexao();
 };
 
 void TstInicializacao::cleanup() {
+    // A run ended by a signal before its event loop leaves every later loop
+    // ending at once; one pass of the application's loop clears that.
+    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
     LiberarModulosDados();
     RemoverTratadorErros();
     DefinirJanelaPrincipal(nullptr);
@@ -313,28 +322,88 @@ void TstInicializacao::execucaoCompleta() {
     QVERIFY(!DMBanco && !DM && !JanelaPrincipal());
 }
 
+void TstInicializacao::sinalDeTerminoEncerraEmOrdem_data() {
+    QTest::addColumn<bool>("antigo");
+    QTest::addColumn<bool>("saidaAntesDaCaixa");
+    QTest::newRow("caixa aberta") << false << false;
+    QTest::newRow("caixa aberta, banco antigo") << true << false;
+    // The exit already handled by the loop running when the box opens.
+    QTest::newRow("caixa aberta depois") << false << true;
+}
+
 // A termination signal while a modal box is open: every loop is left, the
-// run returns 0 and everything is released.
+// run returns 0, everything is released and the connection detached; the
+// engine stays up for whatever comes next.
 void TstInicializacao::sinalDeTerminoEncerraEmOrdem() {
-    TempDatabase db;
+    QFETCH(bool, antigo);
+    QFETCH(bool, saidaAntesDaCaixa);
+    TempDatabase db(antigo ? TempDatabase::Modelo::Antigo : TempDatabase::Modelo::Atual);
     DefinirPastaExecutavel(db.folder());
     bool caixaAberta = false;
     const int r = ExecutarAplicacao([&] {
         auto* j = new TFrmPrincipalProvisorio;
-        QTimer::singleShot(0, j, [&, j] {
-            QTimer::singleShot(50, [&] {
-                caixaAberta = QApplication::activeModalWidget() != nullptr;
+        QTimer::singleShot(0, j, [&] {
+            if (saidaAntesDaCaixa) {
                 ::raise(SIGTERM);
-            });
+                while (!EncerradoPorSinal())
+                    QThread::yieldCurrentThread();
+                QCoreApplication::sendPostedEvents();
+            } else {
+                QTimer::singleShot(0, [&] {
+                    caixaAberta = QApplication::activeModalWidget() != nullptr;
+                    ::raise(SIGTERM);
+                });
+            }
             msg::Informar(QStringLiteral("aberta"));  // a real box, left by the signal
         });
         return j;
     });
     QCOMPARE(r, 0);
-    QVERIFY(caixaAberta);
+    QVERIFY(caixaAberta || saidaAntesDaCaixa);
     QVERIFY(EncerradoPorSinal());
     QVERIFY(!DMBanco && !DM && !JanelaPrincipal());
-    DefinirPastaExecutavel(QString());
+    // Only the fixture's own connection is left.
+    QCOMPARE(db.scalar("select count(*) from MON$ATTACHMENTS where MON$SYSTEM_FLAG = 0").toInt(), 1);
+    fb::Attachment outra = db.connectAgain();
+    QVERIFY(outra.isConnected());
+}
+
+void TstInicializacao::sinalDeTerminoNaFalhaDeConexao_data() {
+    QTest::addColumn<QByteArray>("conteudo");  // of BaseClipping.ini; empty: no file
+    QTest::newRow("sem arquivo") << QByteArray();
+    QTest::newRow("caminho errado") << QByteArray("/nao/existe/Clippingdb.fdb\r\n");
+}
+
+// The connection message ends like any other box on a termination signal,
+// with the exit code of a run ended by it; nothing is left created.
+void TstInicializacao::sinalDeTerminoNaFalhaDeConexao() {
+    QFETCH(QByteArray, conteudo);
+    QTemporaryDir dir;
+    DefinirPastaExecutavel(dir.path());
+    if (!conteudo.isEmpty())
+        escrever(dir.filePath("BaseClipping.ini"), conteudo);
+    // Signalled from inside the box's own loop, whichever loops run first.
+    QString texto;
+    std::function<void()> quandoAberta = [&] {
+        auto* caixa = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!caixa) {
+            QTimer::singleShot(0, quandoAberta);
+            return;
+        }
+        texto = caixa->text();
+        ::raise(SIGTERM);
+    };
+    QTimer::singleShot(0, quandoAberta);
+    bool criouJanela = false;
+    const int r = ExecutarAplicacao([&] {
+        criouJanela = true;
+        return new TFrmPrincipalProvisorio;
+    });
+    QCOMPARE(texto, kMensagemConexao);
+    QCOMPARE(r, 0);
+    QVERIFY(EncerradoPorSinal());
+    QVERIFY(!criouJanela);
+    QVERIFY(!DMBanco && !DM);
 }
 
 // The test library's own crash handler would take the termination signal.
@@ -343,10 +412,7 @@ int main(int argc, char** argv) {
     QStringList args = app.arguments();
     args << QStringLiteral("-nocrashhandler");
     TstInicializacao t;
-    const int r = QTest::qExec(&t, args);
-    // The last case's signal shut the engine down: no exit clean-up after it.
-    std::fflush(nullptr);
-    std::_Exit(r);
+    return QTest::qExec(&t, args);
 }
 
 #include "tst_inicializacao.moc"
