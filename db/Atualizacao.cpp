@@ -93,6 +93,15 @@ bool emConflito(const fb::Error& e) {
 
 QString normalizado(const QString& sql) { return sql.simplified().toUpper(); }
 
+// Definitions never wait for another connection: a workstation whose open
+// transaction has written to the table makes the step wait for a later start
+// instead of holding this one up.
+void executarDefinicao(fb::Attachment& att, const QString& sql) {
+    fb::Transaction t(att, 0);
+    att.executeIn(t, sql);
+    t.commit();
+}
+
 QVariant valor(fb::Transaction& t, const QString& sql, const QVariantMap& params = {}) {
     fb::Statement st(t, sql);
     for (auto it = params.begin(); it != params.end(); ++it)
@@ -116,7 +125,7 @@ void garantirTabelaVersao(fb::Attachment& att) {
     for (int tentativa = 0;; ++tentativa) {
         try {
             if (!tabelaExiste(att, kTabelaVersao))
-                att.executeImmediate(QStringLiteral(
+                executarDefinicao(att, QStringLiteral(
                     "CREATE TABLE TB_ESQUEMA (ESQ_PASSO INTEGER NOT NULL, ESQ_DESCRICAO VARCHAR(100), "
                     "ESQ_DATA DATE, ESQ_RESULTADO VARCHAR(1000), CONSTRAINT PK_TB_ESQUEMA PRIMARY KEY (ESQ_PASSO))"));
             fb::Transaction t(att);
@@ -204,7 +213,7 @@ Desfecho passoIndice(fb::Attachment& att, fb::Transaction& t, const QString& nom
                                                                  .arg(nome, it.key())};
     if (nomeEmUso(t, nome))
         return {Desfecho::Omitido, QStringLiteral("Índice %1 não incluído: o nome já é usado por outro objeto").arg(nome)};
-    att.executeImmediate(ddl);
+    executarDefinicao(att, ddl);
     return {Desfecho::Incluido, QStringLiteral("Índice %1 incluído em %2 (%3)")
                                     .arg(nome, quero.tabela, quero.colunas.join(QStringLiteral(", ")))};
 }
@@ -241,6 +250,29 @@ QString chaveExistente(fb::Transaction& t, const DefinicaoChave& c) {
         .toString();
 }
 
+// A cascade the key cannot give (its rows break it) is given by a trigger, so
+// that deleting a row still takes its dependents with it, as the registers
+// announce. Returns the text for the log.
+QString cascataPorGatilho(fb::Attachment& att, fb::Transaction& t, const QString& nome, const DefinicaoChave& c,
+                          const QString& ddl) {
+    static const QRegularExpression cascata(QStringLiteral("ON\\s+DELETE\\s+CASCADE"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    if (!cascata.match(ddl).hasMatch())
+        return QString();
+    const QString gatilho = QStringLiteral("CASC_") + nome.mid(nome.indexOf(QLatin1Char('_')) + 1);
+    const bool existe = valor(t, QStringLiteral("select count(*) from rdb$triggers where rdb$trigger_name = :N"),
+                              {{QStringLiteral("N"), gatilho}})
+                            .toInt() > 0;
+    if (!existe)
+        executarDefinicao(att, QStringLiteral("CREATE TRIGGER %1 FOR %2 AFTER DELETE AS\n"
+                                              "BEGIN\n"
+                                              "  DELETE FROM %3 WHERE %4 = OLD.%5;\n"
+                                              "END")
+                                   .arg(gatilho, c.referencia, c.tabela, c.coluna, c.colunaReferida));
+    return QStringLiteral("; a exclusão de um registro de %1 leva os de %2 pelo gatilho %3")
+        .arg(c.referencia, c.tabela, gatilho);
+}
+
 Desfecho passoChave(fb::Attachment& att, fb::Transaction& t, const QString& nome, const QString& ddl) {
     const DefinicaoChave c = lerChave(ddl);
     const QString existente = chaveExistente(t, c);
@@ -265,20 +297,22 @@ Desfecho passoChave(fb::Attachment& att, fb::Transaction& t, const QString& nome
         return {Desfecho::Omitido,
                 QStringLiteral("Chave %1 não incluída: %2 registro(s) de %3 com %4 sem correspondente em %5 "
                                "(%4: %6%7)")
-                    .arg(nome)
-                    .arg(quantos)
-                    .arg(c.tabela, c.coluna, c.referencia, codigos.join(QStringLiteral(", ")),
-                         codigos.size() < quantos ? QStringLiteral(", ...") : QString())};
+                        .arg(nome)
+                        .arg(quantos)
+                        .arg(c.tabela, c.coluna, c.referencia, codigos.join(QStringLiteral(", ")),
+                             codigos.size() < quantos ? QStringLiteral(", ...") : QString()) +
+                    cascataPorGatilho(att, t, nome, c, ddl)};
     }
     try {
-        att.executeImmediate(ddl);
+        executarDefinicao(att, ddl);
     } catch (const fb::Error& e) {
         // A row written by another workstation since the count.
         if (!e.hasCode(kChaveEstrangeira))
             throw;
         return {Desfecho::Omitido,
                 QStringLiteral("Chave %1 não incluída: registros de %2 com %3 sem correspondente em %4")
-                    .arg(nome, c.tabela, c.coluna, c.referencia)};
+                        .arg(nome, c.tabela, c.coluna, c.referencia) +
+                    cascataPorGatilho(att, t, nome, c, ddl)};
     }
     return {Desfecho::Incluido,
             QStringLiteral("Chave %1 incluída: %2.%3 -> %4").arg(nome, c.tabela, c.coluna, c.referencia)};
@@ -310,7 +344,7 @@ Desfecho passoCodigo(fb::Attachment& att, fb::Transaction& t, Tipo tipo, const Q
     QString sql = ddl.trimmed();
     if (existe)
         sql.replace(criar, QStringLiteral("CREATE OR ALTER "));
-    att.executeImmediate(sql);
+    executarDefinicao(att, sql);
     return {Desfecho::Incluido, existe ? QStringLiteral("%1 %2 atualizado").arg(rotulo, nome)
                                        : QStringLiteral("%1 %2 incluído").arg(rotulo, nome)};
 }

@@ -1,4 +1,5 @@
 #include "Attachment.h"
+#include "Transaction.h"
 #include "Codec.h"
 #include "Internal.h"
 
@@ -156,6 +157,16 @@ void Attachment::executeImmediate(const QString& sql) {
         }
         throw;
     }
+}
+
+void Attachment::executeIn(Transaction& transaction, const QString& sql) {
+    if (!att_)
+        throw Error(QStringLiteral("Database not connected"));
+    const QByteArray text = codec::encode(sql);
+    Firebird::ITransaction* tra = transaction.raw();
+    detail::call([&](ThrowStatusWrapper* st) {
+        att_->execute(st, tra, 0, text.constData(), detail::kDialect, nullptr, nullptr, nullptr, nullptr);
+    });
 }
 
 } // namespace fb

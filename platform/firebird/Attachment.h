@@ -9,6 +9,7 @@ namespace Firebird { class IAttachment; class IMaster; class IStatus; class IUti
 namespace fb {
 
 class Error;
+class Transaction;
 
 // Process-wide access to the client library's master interface.
 Firebird::IMaster* master();
@@ -44,6 +45,8 @@ public:
     void dropDatabase();
     // Runs one statement without parameters in its own transaction (DDL).
     void executeImmediate(const QString& sql);
+    // Runs one statement in a transaction of the caller's, which commits it.
+    void executeIn(Transaction& transaction, const QString& sql);
 
     Firebird::IAttachment* raw() const { return att_; }
 

@@ -108,6 +108,7 @@ void TstAtualizacao::bancoAntigoAtualizadoUmaVez() {
         if (m.hasMatch() && !kChavesOmitidas.contains(m.captured(1)))
             esperados << m.captured(1);
     }
+    esperados << "CASC_LANCAMENTO_PROGRAMAS";  // the cascade its orphan keeps the key from giving
     esperados.sort();
     QCOMPARE(objetos(db), esperados);
     QCOMPARE(r.omitidos.size(), kChavesOmitidas.size());
@@ -130,6 +131,11 @@ void TstAtualizacao::bancoAntigoAtualizadoUmaVez() {
     QVERIFY_THROWS_EXCEPTION(fb::Error, db.exec("insert into TB_PEDIDO (PED_CODIGO, PED_NUMERO, MID_CODIGO) "
                                                 "values (9, 9, 404)"));
     db.exec("insert into TB_PRAZOS (PRA_CODIGO, FPG_CODIGO, PRA_DESCRICAO) values (9, 404, 'x')");
+    // A program deleted still takes its entries (and their order items) with it.
+    db.exec("delete from TB_PROGRAMAS where PRG_CODIGO = 1");
+    QCOMPARE(db.count("TB_LANCAMENTO", "PRG_CODIGO = 1"), 0);
+    QCOMPARE(db.count("TB_ITENSPEDIDO"), 0);
+    QCOMPARE(db.count("TB_LANCAMENTO", "LAN_CODIGO = 4"), 1);  // the old orphan stays as it was
 }
 
 void TstAtualizacao::bancoNovoTemTudo() {

@@ -832,9 +832,11 @@ const QList<Exclusao>& exclusoes() {
          "insert into TB_PRAZOS (PRA_CODIGO, FPG_CODIGO, PRA_DESCRICAO) values (3, 1, 'Na entrega')",
          {{"select count(*) from TB_FORMAPAGAMENTO where FPG_CODIGO = 1", 0},
           {"select count(*) from TB_PRAZOS where PRA_CODIGO = 3 and FPG_CODIGO = 1", 1}}},
+        // Its key is out (entry 4's program is gone), but a trigger gives the
+        // cascade the register announces: the entry goes with the program.
         {"programa com lancamento", "Programas1", "PRG_CODIGO", 2, 2, false, nullptr,
          {{"select count(*) from TB_PROGRAMAS where PRG_CODIGO = 2", 0},
-          {"select count(*) from TB_LANCAMENTO where LAN_CODIGO = 2 and PRG_CODIGO = 2", 1}}},
+          {"select count(*) from TB_LANCAMENTO where LAN_CODIGO = 2", 0}}},
         // The station's program stays (key out), its entry goes (key in).
         {"emissora com programa e lancamento", "Emissoras1", "EMI_CODIGO", 2, 2, false, nullptr,
          {{"select count(*) from TB_EMISSORAS where EMI_CODIGO = 2", 0},

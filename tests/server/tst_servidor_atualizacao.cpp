@@ -50,6 +50,7 @@ class TstServidorAtualizacao : public QObject {
     Q_OBJECT
 private slots:
     void duasEstacoesAoMesmoTempo();
+    void outroProgramaUsandoAsTabelas_data();
     void outroProgramaUsandoAsTabelas();
 };
 
@@ -78,7 +79,15 @@ void TstServidorAtualizacao::duasEstacoesAoMesmoTempo() {
     QCOMPARE(passosGravados(banco), esperados);
 }
 
+void TstServidorAtualizacao::outroProgramaUsandoAsTabelas_data() {
+    QTest::addColumn<bool>("gravou");
+    QTest::newRow("lendo") << false;
+    // As every workstation does: its transaction stays open after a save.
+    QTest::newRow("gravou e segue aberta") << true;
+}
+
 void TstServidorAtualizacao::outroProgramaUsandoAsTabelas() {
+    QFETCH(bool, gravou);
     ServerDatabase banco(true);
     // Another program keeps a transaction open over the entries and the
     // orders while this workstation starts.
@@ -88,6 +97,12 @@ void TstServidorAtualizacao::outroProgramaUsandoAsTabelas() {
         fb::Statement st(t, "select count(*) from TB_LANCAMENTO l join TB_PEDIDO p on 1 = 1");
         st.open();
         QVERIFY(st.fetch());
+    }
+    if (gravou) {
+        fb::Statement st(t, "insert into TB_LANCAMENTO (LAN_CODIGO, LAN_DATA, EMI_CODIGO, PRG_CODIGO, FUN_CODIGO) "
+                            "values (90, '2021-01-04', 1, 1, 1)");
+        st.execute();
+        t.commitRetaining();
     }
     Estacao a;
     atualizarEm(banco, a);
