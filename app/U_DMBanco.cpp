@@ -259,6 +259,7 @@ void TDMBanco::Conectar() {
         DB_Clipping = fb::Attachment::connect(NomeBanco, db::kUsuarioBanco, db::kSenhaBanco);
         AtualizarEsquema();
         Trans_Clipping.start();
+        DefinirTextoSemConjunto(ConjuntoDeCaracteres() == QLatin1String("NONE"));
     } catch (const std::exception&) {
         try {
             DB_Clipping.detach();
@@ -318,6 +319,14 @@ void TDMBanco::DataModuleCreate() {
     linhas.clear();
     ModuloAtual = 0;
     TB_Empresa->Open();
+}
+
+QString TDMBanco::ConjuntoDeCaracteres() {
+    fb::Statement q(Trans_Clipping, QStringLiteral("select rdb$character_set_name from rdb$database"));
+    q.open();
+    const QString conjunto = q.fetch() ? q.value(0).toString().trimmed().toUpper() : QString();
+    q.close();
+    return conjunto.isEmpty() ? QStringLiteral("NONE") : conjunto;
 }
 
 int TDMBanco::ProximoCodigo(const QString& gerador) {

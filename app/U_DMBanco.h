@@ -41,6 +41,8 @@ public:
     // Highest order number plus 1; 1 when there are no orders. Past the
     // largest integer it raises a clip::Exception that says so.
     int ProximoNumeroPedido();
+    // The database's default character set ("WIN1252", "NONE", ...).
+    QString ConjuntoDeCaracteres();
 
     // Database location as BaseClipping.ini gives it: its first line without
     // surrounding blanks and control characters.

@@ -114,7 +114,9 @@ bool TDM::ClienteCadastrado(const QString& nome, const QString& cidade, const QS
     if (DMBanco)
         q.SetTransaction(&DMBanco->Trans_Clipping);
     q.SQL.Add(QStringLiteral("Select Cli_Nome, Cli_Cidade, Cli_Estado from TB_Clientes"));
-    q.SQL.Add(QStringLiteral("Where Upper(Cli_Nome) = :Nome and Upper(Cli_Cidade) = :Cidade and Upper(Cli_Estado) = :UF"));
+    q.SQL.Add(QStringLiteral("Where %1 = :Nome and %2 = :Cidade and %3 = :UF")
+                  .arg(MaiusculaSql(QStringLiteral("Cli_Nome")), MaiusculaSql(QStringLiteral("Cli_Cidade")),
+                       MaiusculaSql(QStringLiteral("Cli_Estado"))));
     q.ParamByName(QStringLiteral("Nome"))->SetAsString(nome);
     q.ParamByName(QStringLiteral("Cidade"))->SetAsString(cidade);
     q.ParamByName(QStringLiteral("UF"))->SetAsString(uf);

@@ -285,6 +285,18 @@ QString RemoverAtalho(const QString& texto) {
     return r;
 }
 
+namespace {
+bool textoSemConjunto = false;
+}
+
+void DefinirTextoSemConjunto(bool semConjunto) { textoSemConjunto = semConjunto; }
+
+QString MaiusculaSql(const QString& coluna) {
+    if (textoSemConjunto)
+        return QStringLiteral("Upper(cast(%1 as varchar(1024) character set WIN1252))").arg(coluna);
+    return QStringLiteral("Upper(") + coluna + QLatin1Char(')');
+}
+
 QString TrocarAcentos(const QString& texto) {
     static const QList<ushort> acentos = [] {
         QList<ushort> c{170, 186, 218, 250};

@@ -97,6 +97,13 @@ QString RemoverAtalho(const QString& texto);
 // LIKE wildcard "_".
 QString TrocarAcentos(const QString& texto);
 
+// "Upper(coluna)" for a search statement. On a database whose text carries no
+// character set (NONE, as older databases have it) the server upper-cases
+// only a..z, so there the column is read as Windows-1252 first and accented
+// letters compare as on a WIN1252 database.
+QString MaiusculaSql(const QString& coluna);
+void DefinirTextoSemConjunto(bool semConjunto);
+
 // Value of key in [secao] of an ini file (names compare case-insensitively;
 // surrounding blanks of the value are dropped); padrao when the file, the
 // section or the key is missing.

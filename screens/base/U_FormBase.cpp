@@ -39,7 +39,7 @@ QString TextoSql(const QString& texto) {
 }
 
 QString CondicaoLike(const QString& coluna, const QString& texto) {
-    return QStringLiteral("Upper(") + coluna + QStringLiteral(") LIKE '%") + TextoSql(texto) + QStringLiteral("%'");
+    return MaiusculaSql(coluna) + QStringLiteral(" LIKE '%") + TextoSql(texto) + QStringLiteral("%'");
 }
 
 namespace {

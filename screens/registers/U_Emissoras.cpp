@@ -41,9 +41,10 @@ QString lista(const QStringList& nomes, const QString& prefixo) {
 } // namespace
 
 QStringList TFrmEmissoras::CondicoesPesquisa() {
-    return {QStringLiteral("Upper(Emi_Nome) LIKE '%"), QStringLiteral("Upper(Emi_RazaoSocial) LIKE '%"),
-            QStringLiteral("Upper(Emi_Cidade) LIKE '%"), QStringLiteral("Upper(Emi_Fone) LIKE '%"),
-            QStringLiteral("Upper(Emi_CNPJ) LIKE '%")};
+    QStringList condicoes;
+    for (const char* coluna : {"Emi_Nome", "Emi_RazaoSocial", "Emi_Cidade", "Emi_Fone", "Emi_CNPJ"})
+        condicoes << MaiusculaSql(QLatin1String(coluna)) + QStringLiteral(" LIKE '%");
+    return condicoes;
 }
 
 TFrmEmissoras::TFrmEmissoras(QWidget* parent) : TFrmBaseFilha(parent) {

@@ -141,8 +141,8 @@ void TFrmProgramas::FormShow() {
 void TFrmProgramas::edPesquisaChange() {
     Q_Programas->Close();
     Q_Programas->SQL.Clear();
-    Q_Programas->SQL.Add(QStringLiteral("Select * from tb_programas where Upper(PRG_Nome) LIKE '%")
-                         + TextoSql(edPesquisa->text()) + QStringLiteral("%'"));
+    Q_Programas->SQL.Add(QStringLiteral("Select * from tb_programas where ") + MaiusculaSql(QStringLiteral("PRG_Nome"))
+                         + QStringLiteral(" LIKE '%") + TextoSql(edPesquisa->text()) + QStringLiteral("%'"));
     Q_Programas->Open();
 }
 

@@ -44,8 +44,8 @@ QStringList TFrmVendedores::SqlVendedores() {
 
 QStringList TFrmVendedores::SqlPesquisa(const QString& texto) {
     return {QStringLiteral("SELECT VEN.*, FUN.* FROM TB_VENDEDORES VEN, TB_FUNCIONARIOS FUN"),
-            QStringLiteral("WHERE VEN.FUN_CODIGO = FUN.FUN_CODIGO and Upper(Fun.Fun_Nome) LIKE '%") + TextoSql(texto)
-                + QStringLiteral("%'")};
+            QStringLiteral("WHERE VEN.FUN_CODIGO = FUN.FUN_CODIGO and ") + MaiusculaSql(QStringLiteral("Fun.Fun_Nome"))
+                + QStringLiteral(" LIKE '%") + TextoSql(texto) + QStringLiteral("%'")};
 }
 
 TFrmVendedores::TFrmVendedores(QWidget* parent) : TFrmBaseFilha(parent) {

@@ -323,9 +323,7 @@ void clienteRepetido(SessaoAntiga& s) {
     digitarEm(t->DBCidade, QStringLiteral("São João"));
     t->Q_Clientes->FieldByName(QStringLiteral("CLI_ESTADO"))->SetAsString(QStringLiteral("SP"));
     const bool gravou = pressionar(t, t->SBSalvar);
-    QEXPECT_FAIL("", "Upper() of a column of character set NONE leaves accented letters as they are", Continue);
     QCOMPARE(s.roteiro->textos(), QStringList{QStringLiteral("Cliente já cadastrado!")});
-    QEXPECT_FAIL("", "Upper() of a column of character set NONE leaves accented letters as they are", Continue);
     QVERIFY(!gravou);
 }
 
@@ -634,11 +632,9 @@ void agenda(SessaoAntiga& s) {
     digitarEm(t->EdPesquisa, QStringLiteral("prefeitura"));
     QCOMPARE(q->RecordCount(), 1);
     QCOMPARE(q->FieldByName(QStringLiteral("AGE_NOME"))->AsString(), QStringLiteral("Prefeitura de São João"));
-    // The search compares Upper(column) with the typed text upper-cased; a
-    // database of character set NONE upper-cases no accented letter, so
-    // "SÃO" never meets "São" there.
+    // The search compares the column upper-cased with the typed text
+    // upper-cased, accented letters included also on character set NONE.
     digitarEm(t->EdPesquisa, QStringLiteral("são joão"));
-    QEXPECT_FAIL("", "Upper() of a column of character set NONE leaves accented letters as they are", Continue);
     QCOMPARE(q->RecordCount(), 1);
 }
 
