@@ -1,6 +1,7 @@
 #include "db/IndicePalavras.h"
 
 #include "platform/firebird/Attachment.h"
+#include "platform/firebird/Error.h"
 #include "platform/firebird/Statement.h"
 #include "platform/firebird/Transaction.h"
 
@@ -39,7 +40,7 @@ QString expressaoNormalizada(const QString& texto) {
 
 QString procPalavras() {
     return QStringLiteral(
-               "CREATE PROCEDURE PROC_PALAVRAS (TEXTO VARCHAR(1100))\n"
+               "CREATE PROCEDURE PROC_PALAVRAS (TEXTO VARCHAR(1100), MINIMO INTEGER)\n"
                "RETURNS (PALAVRA VARCHAR(%1))\n"
                "AS\n"
                "DECLARE VARIABLE T VARCHAR(1100);\n"
@@ -64,14 +65,14 @@ QString procPalavras() {
                "    ELSE IF (INICIO > 0) THEN\n"
                "    BEGIN\n"
                "      L = I - INICIO;\n"
-               "      IF (L >= %3) THEN\n"
+               "      IF (L >= MINIMO) THEN\n"
                "      BEGIN\n"
                "        K = 0;\n"
                "        WHILE (K >= 0) DO\n"
                "        BEGIN\n"
                "          PALAVRA = SUBSTRING(T FROM INICIO + K FOR MINVALUE(L - K, %1));\n"
                "          SUSPEND;\n"
-               "          IF (K + %1 >= L) THEN K = -1; ELSE K = K + %4;\n"
+               "          IF (K + %1 >= L) THEN K = -1; ELSE K = K + %3;\n"
                "        END\n"
                "      END\n"
                "      INICIO = 0;\n"
@@ -81,7 +82,6 @@ QString procPalavras() {
                "END")
         .arg(kMaximoPalavra)
         .arg(expressaoNormalizada(QStringLiteral("TEXTO")))
-        .arg(kMinimoPalavra)
         .arg(kPassoPalavra);
 }
 
@@ -92,14 +92,15 @@ QString procPalavras() {
 // row, a later entry marks it.
 QString procIndexar(int limite) {
     return QStringLiteral(
-               "CREATE PROCEDURE PROC_PALAVRAS_INDEXAR (CODIGO INTEGER, TEXTO VARCHAR(1100))\n"
+               "CREATE PROCEDURE PROC_PALAVRAS_INDEXAR (CODIGO INTEGER, ASSUNTO VARCHAR(1024), FITA VARCHAR(15))\n"
                "AS\n"
                "DECLARE VARIABLE P VARCHAR(%1);\n"
                "DECLARE VARIABLE PC INTEGER;\n"
                "DECLARE VARIABLE COMUM SMALLINT;\n"
                "DECLARE VARIABLE N INTEGER;\n"
                "BEGIN\n"
-               "  FOR SELECT DISTINCT PALAVRA FROM PROC_PALAVRAS(:TEXTO) INTO :P DO\n"
+               "  FOR SELECT PALAVRA FROM PROC_PALAVRAS(:ASSUNTO, %5) UNION SELECT PALAVRA FROM PROC_PALAVRAS(:FITA, %6)\n"
+               "    INTO :P DO\n"
                "  BEGIN\n"
                "    SELECT MIN(PAL_CODIGO), MAX(PAL_COMUM) FROM TB_PALAVRA WHERE PAL_TEXTO = :P INTO :PC, :COMUM;\n"
                "    IF (PC IS NULL) THEN\n"
@@ -130,24 +131,31 @@ QString procIndexar(int limite) {
         .arg(kMaximoPalavra)
         .arg(verificacao(limite))
         .arg(limite + 1)
-        .arg(limite);
+        .arg(limite)
+        .arg(kMinimoPalavra)
+        .arg(kMinimoCodigo);
 }
 
-const char* const kRemover =
-    "CREATE PROCEDURE PROC_PALAVRAS_REMOVER (CODIGO INTEGER, TEXTO VARCHAR(1100))\n"
-    "AS\n"
-    "DECLARE VARIABLE P VARCHAR(60);\n"
-    "DECLARE VARIABLE PC INTEGER;\n"
-    "BEGIN\n"
-    "  FOR SELECT DISTINCT PALAVRA FROM PROC_PALAVRAS(:TEXTO) INTO :P DO\n"
-    "    FOR SELECT PAL_CODIGO FROM TB_PALAVRA WHERE PAL_TEXTO = :P INTO :PC DO\n"
-    "      DELETE FROM TB_PALAVRA_LANCAMENTO WHERE PAL_CODIGO = :PC AND LAN_CODIGO = :CODIGO;\n"
-    "END";
+QString procRemover() {
+    return QStringLiteral(
+               "CREATE PROCEDURE PROC_PALAVRAS_REMOVER (CODIGO INTEGER, ASSUNTO VARCHAR(1024), FITA VARCHAR(15))\n"
+               "AS\n"
+               "DECLARE VARIABLE P VARCHAR(%1);\n"
+               "DECLARE VARIABLE PC INTEGER;\n"
+               "BEGIN\n"
+               "  FOR SELECT PALAVRA FROM PROC_PALAVRAS(:ASSUNTO, %2) UNION SELECT PALAVRA FROM PROC_PALAVRAS(:FITA, %3)\n"
+               "    INTO :P DO\n"
+               "    FOR SELECT PAL_CODIGO FROM TB_PALAVRA WHERE PAL_TEXTO = :P INTO :PC DO\n"
+               "      DELETE FROM TB_PALAVRA_LANCAMENTO WHERE PAL_CODIGO = :PC AND LAN_CODIGO = :CODIGO;\n"
+               "END")
+        .arg(kMaximoPalavra)
+        .arg(kMinimoPalavra)
+        .arg(kMinimoCodigo);
+}
 
-// Subject and tape code of an entry as one text.
+// Subject and tape code of an entry, the procedures' arguments.
 QString textoDoLancamento(const char* registro) {
-    return QStringLiteral("COALESCE(%1.LAN_ASSUNTO, '') || ' ' || COALESCE(%1.LAN_CODLANCAMENTO, '')")
-        .arg(QLatin1String(registro));
+    return QStringLiteral("%1.LAN_ASSUNTO, %1.LAN_CODLANCAMENTO").arg(QLatin1String(registro));
 }
 
 QString gatilho() {
@@ -194,6 +202,33 @@ void avancarCarga(fb::Attachment& att, qint64 valor) {
     t.commit();
 }
 
+// Status code of an object in use by another connection.
+constexpr qint64 kObjetoEmUso = 335544453;
+
+// Entries that neither the fill nor the trigger would index: those of a
+// transaction of another connection still open (the fill does not see
+// them), and those written through a statement another connection
+// prepared before the trigger existed (such a statement does not fire it).
+// While another connection has writes not committed or a statement that
+// writes entries, the fill waits for a later connection.
+void exigirSemEscritaPendente(fb::Attachment& att) {
+    fb::Transaction t(att);
+    const qint64 pendentes = escalar(
+        t, QStringLiteral(
+               "SELECT COUNT(*) FROM MON$ATTACHMENTS A WHERE A.MON$ATTACHMENT_ID <> CURRENT_CONNECTION AND ("
+               "EXISTS (SELECT 1 FROM MON$TRANSACTIONS T JOIN MON$RECORD_STATS R ON R.MON$STAT_ID = T.MON$STAT_ID "
+               "WHERE T.MON$ATTACHMENT_ID = A.MON$ATTACHMENT_ID "
+               "AND R.MON$RECORD_INSERTS + R.MON$RECORD_UPDATES + R.MON$RECORD_DELETES > 0) "
+               "OR EXISTS (SELECT 1 FROM MON$STATEMENTS S WHERE S.MON$ATTACHMENT_ID = A.MON$ATTACHMENT_ID "
+               "AND S.MON$SQL_TEXT CONTAINING 'TB_LANCAMENTO' "
+               "AND (S.MON$SQL_TEXT CONTAINING 'INSERT' OR S.MON$SQL_TEXT CONTAINING 'UPDATE')))"));
+    t.commit();
+    if (pendentes > 0)
+        throw fb::Error(QStringLiteral("Índice de palavras dos lançamentos: outra conexão está gravando lançamentos; "
+                                       "o índice será completado numa próxima conexão"),
+                        {kObjetoEmUso});
+}
+
 // A word of the fill: its entries while it is rare.
 struct Contagem {
     QString texto;
@@ -232,12 +267,12 @@ QList<ObjetoEsquema> objetosIndicePalavras(int limite) {
          QStringLiteral("CREATE INDEX IDX_PALAVRA_LANCAMENTO ON TB_PALAVRA_LANCAMENTO (PAL_CODIGO, LAN_CODIGO)")},
         {O::Procedimento, QStringLiteral("PROC_PALAVRAS"), procPalavras()},
         {O::Procedimento, QStringLiteral("PROC_PALAVRAS_INDEXAR"), procIndexar(limite)},
-        {O::Procedimento, QStringLiteral("PROC_PALAVRAS_REMOVER"), QLatin1String(kRemover)},
+        {O::Procedimento, QStringLiteral("PROC_PALAVRAS_REMOVER"), procRemover()},
         {O::Gatilho, QStringLiteral("TG_LANCAMENTO_PALAVRAS"), gatilho()},
     };
 }
 
-QStringList palavrasDoTexto(const QString& texto) {
+QStringList palavrasDoTexto(const QString& texto, int minimo) {
     static const QHash<char16_t, QChar> trocas = [] {
         QHash<char16_t, QChar> h;
         for (const auto& [de, para] : kTrocas)
@@ -249,7 +284,7 @@ QStringList palavrasDoTexto(const QString& texto) {
     QString palavra;
     auto fechar = [&] {
         const int l = int(palavra.size());
-        if (l >= kMinimoPalavra)
+        if (l >= minimo)
             for (int k = 0;; k += kPassoPalavra) {
                 r << palavra.mid(k, kMaximoPalavra);
                 if (k + kMaximoPalavra >= l)
@@ -277,6 +312,7 @@ CargaPalavras preencherIndicePalavras(fb::Attachment& att, const ProgressoAtuali
     const qint64 carga = lerCarga(att);
     if (carga >= kCargaPalavrasCompleta)
         return r;
+    exigirSemEscritaPendente(att);
     const QString passoLeitura = QStringLiteral("Índice de palavras: leitura dos lançamentos");
     const QString passoGravacao = QStringLiteral("Índice de palavras: gravação");
 
@@ -293,7 +329,7 @@ CargaPalavras preencherIndicePalavras(fb::Attachment& att, const ProgressoAtuali
         st.open();
         while (st.fetch()) {
             const int codigo = st.value(0).toInt();
-            for (const QString& p : palavrasDoTexto(st.value(1).toString() + QLatin1Char(' ') + st.value(2).toString())) {
+            for (const QString& p : palavrasDoLancamento(st.value(1).toString(), st.value(2).toString())) {
                 auto it = porTexto.constFind(p);
                 if (it == porTexto.cend()) {
                     it = porTexto.insert(p, int(palavras.size()));
@@ -442,7 +478,8 @@ CargaPalavras preencherIndicePalavras(fb::Attachment& att, const ProgressoAtuali
     return r;
 }
 
-QStringList criarIndicePalavras(fb::Attachment& att, const ProgressoAtualizacao& progresso, int limite) {
+QStringList criarIndicePalavras(fb::Attachment& att, const ProgressoAtualizacao& progresso, int limite,
+                                CargaPalavras* carga) {
     QStringList criados;
     for (const ObjetoEsquema& o : objetosIndicePalavras(limite)) {
         QString consulta;
@@ -462,11 +499,17 @@ QStringList criarIndicePalavras(fb::Attachment& att, const ProgressoAtualizacao&
             criados << o.nome;
         }
     }
-    preencherIndicePalavras(att, progresso, limite);
+    const CargaPalavras feito = preencherIndicePalavras(att, progresso, limite);
+    if (carga)
+        *carga = feito;
     return criados;
 }
 
-QStringList trechosIndexaveis(const QString& padrao) {
+QStringList palavrasDoLancamento(const QString& assunto, const QString& fita) {
+    return palavrasDoTexto(assunto, kMinimoPalavra) + palavrasDoTexto(fita, kMinimoCodigo);
+}
+
+QStringList trechosIndexaveis(const QString& padrao, int minimo) {
     QStringList r;
     int i = 0;
     const int n = int(padrao.size());
@@ -475,7 +518,7 @@ QStringList trechosIndexaveis(const QString& padrao) {
         while (j < n && ((padrao[j] >= QLatin1Char('A') && padrao[j] <= QLatin1Char('Z')) ||
                          (padrao[j] >= QLatin1Char('0') && padrao[j] <= QLatin1Char('9'))))
             ++j;
-        if (j - i >= kMinimoPalavra)
+        if (j - i >= minimo)
             r << padrao.mid(i, std::min(j - i, kPassoPalavra));
         i = j + 1;
     }

@@ -23,8 +23,11 @@
 
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 #include <memory>
+#include <stdexcept>
 
 int main(int argc, char** argv) {
     Aplicacao app(argc, argv);
@@ -52,21 +55,94 @@ int main(int argc, char** argv) {
     }
 
     {
-        // The word index and the order indexes, built here while the
-        // upgrade step of the program does not bring them yet.
+        // The word index, as the upgrade step builds it.
         const QString arquivo = database.isEmpty() ? temp->path() : database;
         const double antes = QFileInfo(arquivo).size() / 1048576.0;
         fb::Attachment att = fb::Attachment::connect(arquivo, db::kUsuarioBanco, db::kSenhaBanco);
         t.start();
-        const QStringList criados = db::criarIndicePalavras(att);
+        QString ultimoPasso;
+        const QStringList criados = db::criarIndicePalavras(att, [&](const QString& passo, qint64 feito, qint64 total) {
+            if (passo != ultimoPasso || feito == total)
+                std::printf("  %s: %lld of %lld at %.1f s\n", qPrintable(passo), feito, total, t.elapsed() / 1000.0);
+            ultimoPasso = passo;
+        });
         const double segundos = t.elapsed() / 1000.0;
-        att.detach();
-        if (!criados.isEmpty())
+        if (!criados.isEmpty()) {
+            fb::Transaction tr(att);
+            const int palavras = benchdata::scalarInt(tr, "select count(*) from TB_PALAVRA");
+            const int comuns = benchdata::scalarInt(tr, "select count(*) from TB_PALAVRA where PAL_COMUM = 1");
+            const int ligacoes = benchdata::scalarInt(tr, "select count(*) from TB_PALAVRA_LANCAMENTO");
+            tr.commit();
+            const double depois = QFileInfo(arquivo).size() / 1048576.0;
             benchdata::measure("search_index_build", segundos, "s",
-                               QStringLiteral("%1 objects, file %2 MB -> %3 MB")
-                                   .arg(criados.size())
+                               QStringLiteral("%1 words (%2 common), %3 links; file %4 MB -> %5 MB (+%6 %)")
+                                   .arg(palavras)
+                                   .arg(comuns)
+                                   .arg(ligacoes)
                                    .arg(antes, 0, 'f', 0)
-                                   .arg(QFileInfo(arquivo).size() / 1048576.0, 0, 'f', 0));
+                                   .arg(depois, 0, 'f', 0)
+                                   .arg(100.0 * (depois - antes) / antes, 0, 'f', 1));
+        }
+
+        // An entry saved with the index's trigger against the same with the
+        // trigger switched off, in alternating blocks; the ratio is the
+        // median of the blocks' ratios, so that a burst of load elsewhere on
+        // the machine does not decide it.
+        fb::Transaction tr(att);
+        const int primeiro = benchdata::scalarInt(tr, "select max(LAN_CODIGO) from TB_LANCAMENTO") + 1;
+        benchdata::Random rng(sizes.seed);
+        double com = 0, sem = 0;
+        std::vector<double> razoes;
+        int codigo = primeiro;
+        {
+            fb::Statement ins(tr, "insert into TB_LANCAMENTO (LAN_CODIGO, LAN_DATA, LAN_HORA, EMI_CODIGO, PRG_CODIGO, "
+                                  "FUN_CODIGO, LAN_ASSUNTO, LAN_CODLANCAMENTO) values (:C, :D, '14:30:00', 1, 1, 1, :A, :F)");
+            auto bloco = [&](int n) {
+                QElapsedTimer b;
+                b.start();
+                for (int i = 0; i < n; ++i, ++codigo) {
+                    ins.setParam("C", codigo);
+                    ins.setParam("D", QDateTime(QDate(2008, 3, 5), QTime(0, 0)));
+                    ins.setParam("A", benchdata::subject(rng));
+                    ins.setParam("F", QStringLiteral("F%1").arg(100 + rng.below(9000)));
+                    ins.execute();
+                    tr.commitRetaining();
+                }
+                return b.nsecsElapsed() / 1e6;
+            };
+            auto gatilho = [&](bool ativo) {
+                tr.commit();
+                att.executeImmediate(QStringLiteral("ALTER TRIGGER TG_LANCAMENTO_PALAVRAS %1")
+                                         .arg(ativo ? QStringLiteral("ACTIVE") : QStringLiteral("INACTIVE")));
+                tr.start();
+            };
+            const int rodadas = std::max(1, cycles / 100);
+            for (int r = 0; r < rodadas; ++r) {
+                const double c = bloco(100);
+                gatilho(false);
+                const double s = bloco(100);
+                gatilho(true);
+                com += c;
+                sem += s;
+                razoes.push_back(c / s);
+            }
+            std::sort(razoes.begin(), razoes.end());
+            benchdata::figure("entry_save_word_index", razoes[razoes.size() / 2],
+                              QStringLiteral("%1 entries inserted and committed one by one with the word index's "
+                                             "trigger %2 ms (%3 ms each), without it %4 ms (%5 ms each); "
+                                             "median of %6 block ratios")
+                                  .arg(rodadas * 100)
+                                  .arg(com, 0, 'f', 1)
+                                  .arg(com / (rodadas * 100), 0, 'f', 3)
+                                  .arg(sem, 0, 'f', 1)
+                                  .arg(sem / (rodadas * 100), 0, 'f', 3)
+                                  .arg(rodadas),
+                              "<= 1.2");
+        }
+        fb::Statement del(tr, QStringLiteral("delete from TB_LANCAMENTO where LAN_CODIGO >= %1").arg(primeiro));
+        del.execute();
+        tr.commit();
+        att.detach();
     }
 
     IniciarAplicacao();
@@ -261,6 +337,79 @@ int main(int argc, char** argv) {
         del.execute();
         tra.commitRetaining();
         DMBanco->DB_Clipping.executeImmediate(QStringLiteral("set generator GEN_LANCAMENTO to %1").arg(ultimoGerador));
+    }
+    {
+        // The register's save cycle with the word index's trigger against
+        // the same with it switched off. A connection keeps the triggers of
+        // its prepared statements, so the program connects again after each
+        // switch; blocks alternate, the ratio is the median of their ratios.
+        const QString arquivo = database.isEmpty() ? temp->path() : database;
+        auto gatilho = [&](bool ativo) {
+            LiberarModulosDados();
+            fb::Attachment a = fb::Attachment::connect(arquivo, db::kUsuarioBanco, db::kSenhaBanco);
+            a.executeImmediate(QStringLiteral("ALTER TRIGGER TG_LANCAMENTO_PALAVRAS %1")
+                                   .arg(ativo ? QStringLiteral("ACTIVE") : QStringLiteral("INACTIVE")));
+            a.detach();
+            if (!CriarModulosDados())
+                throw std::runtime_error("no connection to the database");
+            DMBanco->UsuarioAtual = 1;
+        };
+        auto ciclos = [&](int n) {
+            fb::Transaction& tr = DMBanco->Trans_Clipping;
+            const int programa =
+                benchdata::scalarInt(tr, "select first 1 PRG_CODIGO from TB_PROGRAMAS where EMI_CODIGO = 1");
+            TFrmLancamentos tela;
+            tela.show();
+            dataset::Query* q = DM->Q_Lancamento;
+            q->FieldByName("LAN_DATA")->SetAsString("05/03/2008");
+            q->FieldByName("LAN_HORA")->SetAsString("14:30:00");
+            q->FieldByName("EMI_CODIGO")->SetAsInteger(1);
+            q->FieldByName("PRG_CODIGO")->SetAsInteger(programa);
+            q->FieldByName("LAN_CODLANCAMENTO")->SetAsString("F4321");
+            q->FieldByName("LAN_ASSUNTO")->SetAsString(QString("Assunto 0"));
+            tela.Pressionar(tela.SBSalvar);
+            benchdata::Random rng(sizes.seed);
+            QElapsedTimer b;
+            b.start();
+            for (int i = 0; i < n; ++i) {
+                q->FieldByName("LAN_ASSUNTO")->SetAsString(benchdata::subject(rng));
+                tela.Pressionar(tela.SBSalvar);
+            }
+            const double ms = b.nsecsElapsed() / 1e6;
+            q->Cancel();
+            return ms;
+        };
+        double com = 0, sem = 0;
+        std::vector<double> razoes;
+        const int rodadas = 4, porBloco = std::max(50, cycles / 8);
+        for (int r = 0; r < rodadas; ++r) {
+            const double c = ciclos(porBloco);
+            gatilho(false);
+            const double s = ciclos(porBloco);
+            gatilho(true);
+            com += c;
+            sem += s;
+            razoes.push_back(c / s);
+        }
+        std::sort(razoes.begin(), razoes.end());
+        benchdata::figure("entry_save_cycle_word_index", (razoes[1] + razoes[2]) / 2,
+                          QStringLiteral("%1 entries saved through the register with the word index's trigger %2 ms "
+                                         "(%3 ms each), without it %4 ms (%5 ms each); median of %6 block ratios")
+                              .arg(rodadas * porBloco)
+                              .arg(com, 0, 'f', 1)
+                              .arg(com / (rodadas * porBloco), 0, 'f', 3)
+                              .arg(sem, 0, 'f', 1)
+                              .arg(sem / (rodadas * porBloco), 0, 'f', 3)
+                              .arg(rodadas),
+                          "<= 1.2");
+        if (!database.isEmpty()) {
+            fb::Transaction& tr = DMBanco->Trans_Clipping;
+            fb::Statement del(tr, QStringLiteral("delete from TB_LANCAMENTO where LAN_CODIGO > %1").arg(ultimoCodigo));
+            del.execute();
+            tr.commitRetaining();
+            DMBanco->DB_Clipping.executeImmediate(
+                QStringLiteral("set generator GEN_LANCAMENTO to %1").arg(ultimoGerador));
+        }
     }
     DefinirVerificadorAcesso(nullptr);
     LiberarModulosDados();

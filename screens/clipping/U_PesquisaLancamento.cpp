@@ -217,7 +217,8 @@ Acesso escolherAcesso(fb::Transaction& tra, const Condicoes& condicoes, const QS
             // a piece whose words are all rare gives those entries from
             // their links (no word at all: no entry). A common word says
             // the piece matches many entries.
-            for (const QString& trecho : db::trechosIndexaveis(c.padrao)) {
+            const int minimo = c.campo == Codigo ? db::kMinimoCodigo : db::kMinimoPalavra;
+            for (const QString& trecho : db::trechosIndexaveis(c.padrao, minimo)) {
                 const QString vocabulario =
                     QStringLiteral("from TB_Palavra Pal where Pal.Pal_Texto like '%%1%'").arg(trecho);
                 fb::Statement v(tra, QStringLiteral("select count(*), max(Pal.Pal_Comum) ") + vocabulario);
@@ -229,7 +230,8 @@ Acesso escolherAcesso(fb::Transaction& tra, const Condicoes& condicoes, const QS
                     continue;
                 const QString ligacoes =
                     QStringLiteral("from TB_Palavra Pal join TB_Palavra_Lancamento Lp on Lp.Pal_Codigo = "
-                                   "Pal.Pal_Codigo where Pal.Pal_Texto like '%%1%'")
+                                   "Pal.Pal_Codigo where Pal.Pal_Texto like '%%1%' "
+                                   "PLAN JOIN (PAL NATURAL, LP INDEX (IDX_PALAVRA_LANCAMENTO))")
                         .arg(trecho);
                 const int m = temPalavra ? contar(tra, ligacoes) : 0;
                 if (m < n) {
@@ -247,7 +249,8 @@ Acesso escolherAcesso(fb::Transaction& tra, const Condicoes& condicoes, const QS
             if (fkEmi.isEmpty())
                 break;
             n = contar(tra, QStringLiteral("from TB_Emissoras Emi join TB_Lancamento Lan on Lan.Emi_Codigo = "
-                                           "Emi.Emi_Codigo where ") + semAnd(c.linha));
+                                           "Emi.Emi_Codigo where ") + semAnd(c.linha) +
+                                QStringLiteral(" PLAN JOIN (EMI NATURAL, LAN INDEX (%1))").arg(fkEmi));
             a.plano = QStringLiteral("PLAN SORT (JOIN (EMI NATURAL, LAN INDEX (%1), PRG INDEX (%2), FUN INDEX (%3)))")
                           .arg(fkEmi, pkPrg, pkFun);
             break;
@@ -255,7 +258,8 @@ Acesso escolherAcesso(fb::Transaction& tra, const Condicoes& condicoes, const QS
             if (fkPrg.isEmpty())
                 break;
             n = contar(tra, QStringLiteral("from TB_Programas Prg join TB_Lancamento Lan on Lan.Prg_Codigo = "
-                                           "Prg.Prg_Codigo where ") + semAnd(c.linha));
+                                           "Prg.Prg_Codigo where ") + semAnd(c.linha) +
+                                QStringLiteral(" PLAN JOIN (PRG NATURAL, LAN INDEX (%1))").arg(fkPrg));
             a.plano = QStringLiteral("PLAN SORT (JOIN (PRG NATURAL, LAN INDEX (%1), EMI INDEX (%2), FUN INDEX (%3)))")
                           .arg(fkPrg, pkEmi, pkFun);
             break;
@@ -263,7 +267,8 @@ Acesso escolherAcesso(fb::Transaction& tra, const Condicoes& condicoes, const QS
             if (fkFun.isEmpty())
                 break;
             n = contar(tra, QStringLiteral("from TB_Funcionarios Fun join TB_Lancamento Lan on Lan.Fun_Codigo = "
-                                           "Fun.Fun_Codigo where ") + semAnd(c.linha));
+                                           "Fun.Fun_Codigo where ") + semAnd(c.linha) +
+                                QStringLiteral(" PLAN JOIN (FUN NATURAL, LAN INDEX (%1))").arg(fkFun));
             a.plano = QStringLiteral("PLAN SORT (JOIN (FUN NATURAL, LAN INDEX (%1), EMI INDEX (%2), PRG INDEX (%3)))")
                           .arg(fkFun, pkEmi, pkPrg);
             break;

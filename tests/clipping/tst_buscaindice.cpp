@@ -8,6 +8,7 @@
 #include "db/IndicePalavras.h"
 #include "platform/data/Field.h"
 #include "platform/data/Query.h"
+#include "platform/firebird/Error.h"
 #include "platform/firebird/Statement.h"
 #include "screens/clipping/U_PesquisaLancamento.h"
 
@@ -56,6 +57,21 @@ QStringList linhasDaBusca(int localizar, const QString& texto, int filtrar, cons
     return l;
 }
 
+// Removes the word index that the upgrade gave the database, so that it
+// can be built again over the entries already there.
+void removerIndice(fb::Attachment& att) {
+    const QList<db::ObjetoEsquema> objetos = db::objetosIndicePalavras();
+    for (auto o = objetos.crbegin(); o != objetos.crend(); ++o) {
+        const char* tipo = o->tipo == db::ObjetoEsquema::Gatilho        ? "TRIGGER"
+                           : o->tipo == db::ObjetoEsquema::Procedimento ? "PROCEDURE"
+                           : o->tipo == db::ObjetoEsquema::Tabela       ? "TABLE"
+                           : o->tipo == db::ObjetoEsquema::Gerador      ? "GENERATOR"
+                                                                        : nullptr;
+        if (tipo)  // an index goes with its table
+            att.executeImmediate(QString("DROP %1 %2").arg(tipo, o->nome));
+    }
+}
+
 // The lines the screen adds to choose the access path.
 bool linhaDeAcesso(const QString& l) {
     return l.startsWith("PLAN ") || l.startsWith(", (select distinct Lp.Lan_Codigo from TB_Palavra Pal ") ||
@@ -81,6 +97,7 @@ private slots:
     void palavraFicaComum_data();
     void palavraFicaComum();
     void cargaInterrompida();
+    void escritaPendente();
 
 private:
     QList<Linha> pelaTela(int localizar, const QString& texto, int filtrar, const QString& filtro, const QString& ordem);
@@ -145,6 +162,7 @@ void TstBuscaIndice::initTestCase() {
     LiberarModulosDados();
     db.transaction().commit();
     try {
+        removerIndice(db.attachment());
         db::criarIndicePalavras(db.attachment(), {}, kLimite);
     } catch (const std::exception& e) {
         QFAIL(e.what());
@@ -164,53 +182,61 @@ void TstBuscaIndice::cleanupTestCase() {
 
 void TstBuscaIndice::palavras_data() {
     QTest::addColumn<QString>("texto");
-    QTest::newRow("accents and cedilla") << "Reunião na Câmara: ação, AÇÃO, çÃo, pé, Úrsula, índio, ônibus";
-    QTest::newRow("ordinals") << "10º andar, 32ª vara, nº 5, ªº";
-    QTest::newRow("letters without a base") << "ÄËÏÖÜ äëïöü ÿ ß æ ø å ñ ò ù û ý Øyvind";
-    QTest::newRow("digits and dates") << "2008-03-05 14:37:20 R$ 1.500,00 BR277";
-    QTest::newRow("punctuation") << "d'água São José/PR abc_def abc-def abc@def a.b.c (x) [yy] \"zzz\" 50%";
-    QTest::newRow("short words") << "a ab abc é éé ééé 12 123";
-    QTest::newRow("blanks") << "  linha1\nlinha2\tabc\r\nfim  ";
-    QTest::newRow("window symbols") << "€uro ‰ “aspas” — travessão • ponto…";
-    QTest::newRow("word of 60") << QString(60, 'A') + " fim";
-    QTest::newRow("word of 61") << QString(61, 'B');
-    QTest::newRow("word of 90") << QString(45, 'C') + QString(45, 'D');
-    QTest::newRow("word of 91") << QString(91, 'E');
-    QTest::newRow("word of 150 with accents") << QString(70, u'ã') + "meio" + QString(76, u'ç');
-    QTest::newRow("empty") << "";
+    QTest::addColumn<int>("minimo");
+    QTest::newRow("accents and cedilla") << "Reunião na Câmara: ação, AÇÃO, çÃo, pé, Úrsula, índio, ônibus" << db::kMinimoPalavra;
+    QTest::newRow("ordinals") << "10º andar, 32ª vara, nº 5, ªº" << db::kMinimoPalavra;
+    QTest::newRow("letters without a base") << "ÄËÏÖÜ äëïöü ÿ ß æ ø å ñ ò ù û ý Øyvind" << db::kMinimoPalavra;
+    QTest::newRow("digits and dates") << "2008-03-05 14:37:20 R$ 1.500,00 BR277" << db::kMinimoPalavra;
+    QTest::newRow("punctuation") << "d'água São José/PR abc_def abc-def abc@def a.b.c (x) [yy] \"zzz\" 50%" << db::kMinimoPalavra;
+    QTest::newRow("short words") << "a ab abc é éé ééé 12 123" << db::kMinimoPalavra;
+    QTest::newRow("blanks") << "  linha1\nlinha2\tabc\r\nfim  " << db::kMinimoPalavra;
+    QTest::newRow("window symbols") << "€uro ‰ “aspas” — travessão • ponto…" << db::kMinimoPalavra;
+    QTest::newRow("word of 60") << QString(60, 'A') + " fim" << db::kMinimoPalavra;
+    QTest::newRow("word of 61") << QString(61, 'B') << db::kMinimoPalavra;
+    QTest::newRow("word of 90") << QString(45, 'C') + QString(45, 'D') << db::kMinimoPalavra;
+    QTest::newRow("word of 91") << QString(91, 'E') << db::kMinimoPalavra;
+    QTest::newRow("word of 150 with accents") << QString(70, u'ã') + "meio" + QString(76, u'ç') << db::kMinimoPalavra;
+    QTest::newRow("empty") << "" << db::kMinimoPalavra;
+    QTest::newRow("tape code, short words") << "F1 A-12/B x" << db::kMinimoCodigo;
+    QTest::newRow("tape code, accents") << "Nº 7ª-ç" << db::kMinimoCodigo;
 }
 
 // The words split here are the trigger's: the fill and the trigger must
 // index a text alike.
 void TstBuscaIndice::palavras() {
     QFETCH(QString, texto);
-    fb::Statement st(s_->db.transaction(), "select PALAVRA from PROC_PALAVRAS(:T)");
+    QFETCH(int, minimo);
+    fb::Statement st(s_->db.transaction(), "select PALAVRA from PROC_PALAVRAS(:T, :M)");
     st.setParam("T", texto);
+    st.setParam("M", minimo);
     st.open();
     QStringList doBanco;
     while (st.fetch())
         doBanco << st.value(0).toString();
     st.close();
-    QCOMPARE(db::palavrasDoTexto(texto), doBanco);
+    QCOMPARE(db::palavrasDoTexto(texto, minimo), doBanco);
 }
 
 void TstBuscaIndice::trechos_data() {
+    QTest::addColumn<int>("minimo");
     QTest::addColumn<QString>("padrao");
     QTest::addColumn<QStringList>("trechos");
-    QTest::newRow("accent wildcard") << "REUNI_O" << QStringList{"REUNI"};
-    QTest::newRow("several words, longest first") << "PLANO DIRETOR DA CIDADE" << QStringList{"DIRETOR", "CIDADE", "PLANO"};
-    QTest::newRow("quote and percent") << "D'_GUA 50%_X" << QStringList{"GUA"};
-    QTest::newRow("too short") << "AB%CD" << QStringList{};
-    QTest::newRow("nothing") << "" << QStringList{};
-    QTest::newRow("lower-case letters are no part of a word") << "abcDEFgh" << QStringList{"DEF"};
-    QTest::newRow("repeated") << "OBRAS E OBRAS" << QStringList{"OBRAS"};
-    QTest::newRow("cut to the step") << QString(40, 'Q') << QStringList{QString(db::kPassoPalavra, 'Q')};
+    QTest::newRow("accent wildcard") << db::kMinimoPalavra << "REUNI_O" << QStringList{"REUNI"};
+    QTest::newRow("several words, longest first") << db::kMinimoPalavra << "PLANO DIRETOR DA CIDADE" << QStringList{"DIRETOR", "CIDADE", "PLANO"};
+    QTest::newRow("quote and percent") << db::kMinimoPalavra << "D'_GUA 50%_X" << QStringList{"GUA"};
+    QTest::newRow("too short") << db::kMinimoPalavra << "AB%CD" << QStringList{};
+    QTest::newRow("nothing") << db::kMinimoPalavra << "" << QStringList{};
+    QTest::newRow("lower-case letters are no part of a word") << db::kMinimoPalavra << "abcDEFgh" << QStringList{"DEF"};
+    QTest::newRow("repeated") << db::kMinimoPalavra << "OBRAS E OBRAS" << QStringList{"OBRAS"};
+    QTest::newRow("tape code") << db::kMinimoCodigo << "F1_9%Q" << QStringList{"F1", "9", "Q"};
+    QTest::newRow("cut to the step") << db::kMinimoPalavra << QString(40, 'Q') << QStringList{QString(db::kPassoPalavra, 'Q')};
 }
 
 void TstBuscaIndice::trechos() {
     QFETCH(QString, padrao);
+    QFETCH(int, minimo);
     QFETCH(QStringList, trechos);
-    QCOMPARE(db::trechosIndexaveis(padrao), trechos);
+    QCOMPARE(db::trechosIndexaveis(padrao, minimo), trechos);
 }
 
 // The fill counted the words: the common ones have no links, a rare one
@@ -337,11 +363,11 @@ void TstBuscaIndice::mesmasLinhas_data() {
         {4, "date single entry", "19/07/2008"},
         {4, "date absent", "01/01/1999"},
         {4, "date empty", ""},
-        {5, "code common", "f1"},
+        {5, "code common", "f1", true},
         {5, "code rare", "f1234", true},
-        {5, "code absent", "q9"},
+        {5, "code absent", "q9", true},
         {5, "code absent long", "q999", true},
-        {5, "code wildcards", "x_1%"},
+        {5, "code wildcards", "x_1%", true},
     };
     struct Filtro { int filtrar; const char* nome; QString texto; };
     const QList<Filtro> filtros = {{0, "", ""},
@@ -528,6 +554,64 @@ void TstBuscaIndice::cargaInterrompida() {
                        "group by 1, 2 having count(*) > 1)").toInt(), 0);
     QVERIFY(tela_->Q_Busca->SQL.Lines().size() > 0);
     conferir(0, "zepelim", 0, QString(), kOrdemInicial);
+}
+
+// The upgrade step on a database where another workstation has an entry
+// written but not committed, or holds a statement that writes entries
+// prepared before the trigger existed (it does not fire the trigger): the
+// index is not completed (the step waits for a later connection). Once
+// both are gone the next run completes it with that entry in it.
+void TstBuscaIndice::escritaPendente() {
+    testsupport::TempDatabase banco;
+    banco.exec("insert into TB_EMISSORAS (EMI_CODIGO, EMI_NOME) values (1, 'RÁDIO UM')");
+    banco.exec("insert into TB_PROGRAMAS (PRG_CODIGO, PRG_NOME, EMI_CODIGO) values (10, 'JORNAL', 1)");
+    fb::Attachment att = banco.connectAgain();
+    banco.transaction().commit();
+    removerIndice(att);
+    fb::Attachment outra = banco.connectAgain();
+    fb::Transaction t(outra);
+    const QString inserir = "insert into TB_LANCAMENTO (LAN_CODIGO, LAN_DATA, EMI_CODIGO, PRG_CODIGO, LAN_ASSUNTO) "
+                            "values (:C, '2008-03-05', 1, 10, :A)";
+    auto adiado = [&att] {
+        try {
+            db::criarIndicePalavras(att);
+        } catch (const fb::Error& e) {
+            return e.hasCode(335544453);
+        }
+        return false;
+    };
+    {
+        fb::Statement ins(t, inserir);
+        ins.setParam("C", 1);
+        ins.setParam("A", "Capivara no lago");
+        ins.execute();
+        QVERIFY(adiado());
+        t.commit();
+        QVERIFY(adiado());
+    }
+    auto carga = [&banco] {
+        banco.transaction().start();
+        const qint64 v = banco.scalar("select gen_id(GEN_PALAVRA_CARGA, 0) from RDB$DATABASE").toLongLong();
+        banco.transaction().commit();
+        return v;
+    };
+    QVERIFY(carga() < db::kCargaPalavrasCompleta);
+
+    db::criarIndicePalavras(att);
+    QCOMPARE(carga(), db::kCargaPalavrasCompleta);
+    fb::Statement ins(t, inserir);
+    ins.setParam("C", 2);
+    ins.setParam("A", "Capivara na praia");
+    ins.execute();
+    t.commit();
+    banco.transaction().start();
+    QCOMPARE(banco.scalar("select list(c) from (select l.LAN_CODIGO as c from TB_PALAVRA_LANCAMENTO l join "
+                          "TB_PALAVRA p on p.PAL_CODIGO = l.PAL_CODIGO where p.PAL_TEXTO = 'CAPIVARA' order by 1)")
+                 .toString(),
+             QString("1,2"));
+    banco.transaction().commit();
+    outra.detach();
+    att.detach();
 }
 
 int main(int argc, char** argv) {
