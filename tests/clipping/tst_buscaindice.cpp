@@ -57,8 +57,8 @@ QStringList linhasDaBusca(int localizar, const QString& texto, int filtrar, cons
     return l;
 }
 
-// Removes the word index that the upgrade gave the database, so that it
-// can be built again over the entries already there.
+// Removes the word index (when the database has it), so that it can be
+// built again over the entries already there.
 void removerIndice(fb::Attachment& att) {
     const QList<db::ObjetoEsquema> objetos = db::objetosIndicePalavras();
     for (auto o = objetos.crbegin(); o != objetos.crend(); ++o) {
@@ -67,7 +67,19 @@ void removerIndice(fb::Attachment& att) {
                            : o->tipo == db::ObjetoEsquema::Tabela       ? "TABLE"
                            : o->tipo == db::ObjetoEsquema::Gerador      ? "GENERATOR"
                                                                         : nullptr;
-        if (tipo)  // an index goes with its table
+        if (!tipo)  // an index goes with its table
+            continue;
+        const char* lista = o->tipo == db::ObjetoEsquema::Gatilho        ? "RDB$TRIGGERS where RDB$TRIGGER_NAME"
+                            : o->tipo == db::ObjetoEsquema::Procedimento ? "RDB$PROCEDURES where RDB$PROCEDURE_NAME"
+                            : o->tipo == db::ObjetoEsquema::Tabela       ? "RDB$RELATIONS where RDB$RELATION_NAME"
+                                                                         : "RDB$GENERATORS where RDB$GENERATOR_NAME";
+        fb::Transaction t(att);
+        fb::Statement st(t, QString("select count(*) from %1 = '%2'").arg(lista, o->nome));
+        st.open();
+        const bool existe = st.fetch() && st.value(0).toInt() > 0;
+        st.close();
+        t.commit();
+        if (existe)
             att.executeImmediate(QString("DROP %1 %2").arg(tipo, o->nome));
     }
 }
