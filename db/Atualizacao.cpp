@@ -1,4 +1,5 @@
 #include "Atualizacao.h"
+#include "IndicePalavras.h"
 #include "Schema.h"
 
 #include "platform/firebird/Attachment.h"
@@ -32,7 +33,7 @@ constexpr qint64 kUnico = 335544349;
 constexpr int kEsperaSegundos = 30;
 constexpr int kTentativas = 20;
 
-enum class Tipo { Indice, Chave, Procedimento, Gatilho };
+enum class Tipo { Indice, Chave, Procedimento, Gatilho, Palavras };
 
 struct Passo {
     int numero;
@@ -74,6 +75,7 @@ constexpr Passo kPassos[] = {
     {29, Tipo::Indice, "IDX_LANCAMENTO_HORA"},
     {30, Tipo::Indice, "IDX_LANCAMENTO_TEMPO"},
     {31, Tipo::Indice, "IDX_LANCAMENTO_CODFITA"},
+    {32, Tipo::Palavras, "TB_PALAVRA"},
 };
 
 const QString kTabelaVersao = QStringLiteral("TB_ESQUEMA");
@@ -349,10 +351,24 @@ Desfecho passoCodigo(fb::Attachment& att, fb::Transaction& t, Tipo tipo, const Q
                                        : QStringLiteral("%1 %2 incluído").arg(rotulo, nome)};
 }
 
-Desfecho executarPasso(fb::Attachment& att, fb::Transaction& t, const Passo& p) {
+// The entry search's word index (its objects come from IndicePalavras).
+Desfecho passoPalavras(fb::Attachment& att, const ProgressoAtualizacao& progresso) {
+    CargaPalavras carga;
+    const QStringList criados = criarIndicePalavras(att, progresso, kLimitePalavraComum, &carga);
+    if (criados.isEmpty() && carga.lancamentos == 0)
+        return {Desfecho::Presente, QStringLiteral("Índice de palavras dos lançamentos já existia")};
+    return {Desfecho::Incluido,
+            QStringLiteral("Índice de palavras dos lançamentos incluído: %1 lançamento(s), %2 palavra(s), %3 ligação(ões)")
+                .arg(carga.lancamentos)
+                .arg(carga.palavras)
+                .arg(carga.ligacoes)};
+}
+
+Desfecho executarPasso(fb::Attachment& att, fb::Transaction& t, const Passo& p,
+                       const ProgressoAtualizacao& progresso) {
     const QString nome = QLatin1String(p.objeto);
     const QString ddl = ddlDoObjeto(nome);
-    if (ddl.isEmpty())
+    if (ddl.isEmpty() && p.tipo != Tipo::Palavras)
         throw fb::Error(QStringLiteral("O script do esquema não define %1").arg(nome));
     try {
         switch (p.tipo) {
@@ -360,6 +376,7 @@ Desfecho executarPasso(fb::Attachment& att, fb::Transaction& t, const Passo& p) 
         case Tipo::Chave: return passoChave(att, t, nome, ddl);
         case Tipo::Procedimento:
         case Tipo::Gatilho: return passoCodigo(att, t, p.tipo, nome, ddl);
+        case Tipo::Palavras: return passoPalavras(att, progresso);
         }
     } catch (const fb::Error& e) {
         // Another connection holds the table or the object: next time.
@@ -406,7 +423,7 @@ ResultadoAtualizacao atualizarBanco(fb::Attachment& att, const ProgressoAtualiza
                     continue;
                 if (progresso)
                     progresso(QLatin1String(p.objeto), n - 1, total);
-                const Desfecho d = executarPasso(att, t, p);
+                const Desfecho d = executarPasso(att, t, p, progresso);
                 if (d.situacao == Desfecho::Incluido)
                     r.aplicados << d.texto;
                 else if (d.situacao != Desfecho::Presente)

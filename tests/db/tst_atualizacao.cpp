@@ -1,6 +1,7 @@
 #include "support/TempDatabase.h"
 
 #include "db/Atualizacao.h"
+#include "db/IndicePalavras.h"
 #include "db/Schema.h"
 #include "platform/firebird/Error.h"
 #include "platform/firebird/Statement.h"
@@ -109,6 +110,9 @@ void TstAtualizacao::bancoAntigoAtualizadoUmaVez() {
             esperados << m.captured(1);
     }
     esperados << "CASC_LANCAMENTO_PROGRAMAS";  // the cascade its orphan keeps the key from giving
+    for (const db::ObjetoEsquema& o : db::objetosIndicePalavras())  // the entry search's word index
+        if (o.tipo == db::ObjetoEsquema::Indice || o.tipo == db::ObjetoEsquema::Gatilho)
+            esperados << o.nome;
     esperados.sort();
     QCOMPARE(objetos(db), esperados);
     QCOMPARE(r.omitidos.size(), kChavesOmitidas.size());
