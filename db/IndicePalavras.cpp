@@ -16,7 +16,7 @@ namespace db {
 namespace {
 
 // Links written per committed slice of the fill (a slice ends with an entry).
-constexpr int kFatiaLigacoes = 50000;
+constexpr int kFatiaLigacoes = 200000;
 // Vocabulary rows written per commit of the fill.
 constexpr int kFatiaPalavras = 20000;
 
@@ -449,6 +449,14 @@ CargaPalavras preencherIndicePalavras(fb::Attachment& att, const ProgressoAtuali
         size_t fim = std::min(ligacoes.size(), i + kFatiaLigacoes);
         while (fim < ligacoes.size() && ligacoes[fim].first == ligacoes[fim - 1].first)
             ++fim;
+        const int ultimo = ligacoes[fim - 1].first;
+        // Within the slice in the order of the links' index, which then
+        // fills its pages one after another instead of at random.
+        std::sort(ligacoes.begin() + std::ptrdiff_t(i), ligacoes.begin() + std::ptrdiff_t(fim),
+                  [&codigoDe](const std::pair<int, int>& a, const std::pair<int, int>& b) {
+                      const int pa = codigoDe[size_t(a.second)], pb = codigoDe[size_t(b.second)];
+                      return pa != pb ? pa < pb : a.first < b.first;
+                  });
         for (; i < fim; ++i) {
             const auto [lancamento, palavra] = ligacoes[i];
             const int codigo = codigoDe[size_t(palavra)];
@@ -467,7 +475,7 @@ CargaPalavras preencherIndicePalavras(fb::Attachment& att, const ProgressoAtuali
             ++r.ligacoes;
         }
         t.commit();
-        avancarCarga(att, ligacoes[fim - 1].first);
+        avancarCarga(att, ultimo);
         primeira = false;
         if (progresso)
             progresso(passoGravacao, qint64(i), total);
