@@ -19,7 +19,7 @@ fi
 "$root/scripts/install-deps.sh" >&2
 echo "building the benchmarks into $build ..." >&2
 BUILD_DIR="$build" "$root/scripts/build.sh" --target bench_gerar bench_data bench_direitos bench_cadastros \
-  bench_lancamentos bench_report >&2
+  bench_lancamentos bench_report bench_trechos >&2
 
 work="$build/bench-run"
 rm -rf "$work"
@@ -56,5 +56,7 @@ echo "-- entry search and entry register"
 "$bin/bench_lancamentos" --database "$database" 2> >(quiet)
 echo "-- report engine (10000-row grouped report, no database)"
 "$bin/bench_report" 10000 "$work" 2> >(quiet)
+echo "-- clip export (100 clips of 60 s from hour-long MP3 recordings, no database)"
+"$bin/bench_trechos" "$work" 2> >(quiet)
 echo
 echo "== done in $(($(date +%s) - start)) s, load average $(cut -d' ' -f1-3 /proc/loadavg) at the end"
