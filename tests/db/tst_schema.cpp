@@ -123,7 +123,8 @@ void TstSchema::tablesAndColumns() {
     TempDatabase db;
     QStringList expected;
     for (const auto& t : kTables) expected << t.first;
-    expected << "TB_ESQUEMA";  // the upgrade's record of the steps done
+    // The upgrade's record of the steps done, and the entry search's word index.
+    expected << "TB_ESQUEMA" << "TB_PALAVRA" << "TB_PALAVRA_LANCAMENTO";
     expected.sort();
     QCOMPARE(names(db, "select rdb$relation_name from rdb$relations where coalesce(rdb$system_flag, 0) = 0 "
                        "and rdb$view_blr is null order by 1"),
@@ -143,11 +144,15 @@ void TstSchema::keysGeneratorsViewProcedure() {
 
     const QStringList gens = names(db, "select rdb$generator_name from rdb$generators "
                                        "where coalesce(rdb$system_flag, 0) = 0 order by 1");
-    QCOMPARE(gens, (QStringList{"GEN_AGENDA", "GEN_CLIENTES", "GEN_DIREITOS", "GEN_EMISSORAS", "GEN_EMPRESA",
+    const QStringList chaves = {"GEN_AGENDA", "GEN_CLIENTES", "GEN_DIREITOS", "GEN_EMISSORAS", "GEN_EMPRESA",
                                 "GEN_FORMAPAGAMENTO", "GEN_FUNCIONARIOS", "GEN_ITENSPEDIDO", "GEN_LANCAMENTO",
                                 "GEN_LEMBRETES", "GEN_MIDIAS", "GEN_PEDIDO", "GEN_PRAZOS", "GEN_PROGRAMAS",
-                                "GEN_VENDEDORES"}));
-    for (const QString& g : gens) {
+                                "GEN_VENDEDORES"};
+    // Plus the word index's own: its codes and the point its fill reached.
+    QStringList esperados = chaves + QStringList{"GEN_PALAVRA", "GEN_PALAVRA_CARGA"};
+    esperados.sort();
+    QCOMPARE(gens, esperados);
+    for (const QString& g : chaves) {
         QCOMPARE(db.scalar("select gen_id(" + g + ", 1) from rdb$database").toInt(), 1);
         QCOMPARE(db.scalar("select gen_id(" + g + ", 1) from rdb$database").toInt(), 2);
     }
