@@ -95,14 +95,7 @@ bool emConflito(const fb::Error& e) {
 
 QString normalizado(const QString& sql) { return sql.simplified().toUpper(); }
 
-// Definitions never wait for another connection: a workstation whose open
-// transaction has written to the table makes the step wait for a later start
-// instead of holding this one up.
-void executarDefinicao(fb::Attachment& att, const QString& sql) {
-    fb::Transaction t(att, 0);
-    att.executeIn(t, sql);
-    t.commit();
-}
+
 
 QVariant valor(fb::Transaction& t, const QString& sql, const QVariantMap& params = {}) {
     fb::Statement st(t, sql);
@@ -114,19 +107,12 @@ QVariant valor(fb::Transaction& t, const QString& sql, const QVariantMap& params
     return v;
 }
 
-bool tabelaExiste(fb::Attachment& att, const QString& tabela) {
-    fb::Transaction t(att);
-    return valor(t, QStringLiteral("select count(*) from rdb$relations where rdb$relation_name = :N"),
-                 {{QStringLiteral("N"), tabela}})
-               .toInt() > 0;
-}
-
 // The version table and its row 0, on which workstations queue; made by the
 // first workstation that needs them, the others find them made.
 void garantirTabelaVersao(fb::Attachment& att) {
     for (int tentativa = 0;; ++tentativa) {
         try {
-            if (!tabelaExiste(att, kTabelaVersao))
+            if (!objetoExiste(att, ObjetoEsquema::Tabela, kTabelaVersao))
                 executarDefinicao(att, QStringLiteral(
                     "CREATE TABLE TB_ESQUEMA (ESQ_PASSO INTEGER NOT NULL, ESQ_DESCRICAO VARCHAR(100), "
                     "ESQ_DATA DATE, ESQ_RESULTADO VARCHAR(1000), CONSTRAINT PK_TB_ESQUEMA PRIMARY KEY (ESQ_PASSO))"));
@@ -255,17 +241,14 @@ QString chaveExistente(fb::Transaction& t, const DefinicaoChave& c) {
 // A cascade the key cannot give (its rows break it) is given by a trigger, so
 // that deleting a row still takes its dependents with it, as the registers
 // announce. Returns the text for the log.
-QString cascataPorGatilho(fb::Attachment& att, fb::Transaction& t, const QString& nome, const DefinicaoChave& c,
+QString cascataPorGatilho(fb::Attachment& att, const QString& nome, const DefinicaoChave& c,
                           const QString& ddl) {
     static const QRegularExpression cascata(QStringLiteral("ON\\s+DELETE\\s+CASCADE"),
                                             QRegularExpression::CaseInsensitiveOption);
     if (!cascata.match(ddl).hasMatch())
         return QString();
     const QString gatilho = QStringLiteral("CASC_") + nome.mid(nome.indexOf(QLatin1Char('_')) + 1);
-    const bool existe = valor(t, QStringLiteral("select count(*) from rdb$triggers where rdb$trigger_name = :N"),
-                              {{QStringLiteral("N"), gatilho}})
-                            .toInt() > 0;
-    if (!existe)
+    if (!objetoExiste(att, ObjetoEsquema::Gatilho, gatilho))
         executarDefinicao(att, QStringLiteral("CREATE TRIGGER %1 FOR %2 AFTER DELETE AS\n"
                                               "BEGIN\n"
                                               "  DELETE FROM %3 WHERE %4 = OLD.%5;\n"
@@ -303,7 +286,7 @@ Desfecho passoChave(fb::Attachment& att, fb::Transaction& t, const QString& nome
                         .arg(quantos)
                         .arg(c.tabela, c.coluna, c.referencia, codigos.join(QStringLiteral(", ")),
                              codigos.size() < quantos ? QStringLiteral(", ...") : QString()) +
-                    cascataPorGatilho(att, t, nome, c, ddl)};
+                    cascataPorGatilho(att, nome, c, ddl)};
     }
     try {
         executarDefinicao(att, ddl);
@@ -314,7 +297,7 @@ Desfecho passoChave(fb::Attachment& att, fb::Transaction& t, const QString& nome
         return {Desfecho::Omitido,
                 QStringLiteral("Chave %1 não incluída: registros de %2 com %3 sem correspondente em %4")
                         .arg(nome, c.tabela, c.coluna, c.referencia) +
-                    cascataPorGatilho(att, t, nome, c, ddl)};
+                    cascataPorGatilho(att, nome, c, ddl)};
     }
     return {Desfecho::Incluido,
             QStringLiteral("Chave %1 incluída: %2.%3 -> %4").arg(nome, c.tabela, c.coluna, c.referencia)};
@@ -332,13 +315,7 @@ Desfecho passoCodigo(fb::Attachment& att, fb::Transaction& t, Tipo tipo, const Q
                   ? QStringLiteral("select rdb$procedure_source from rdb$procedures where rdb$procedure_name = :N")
                   : QStringLiteral("select rdb$trigger_source from rdb$triggers where rdb$trigger_name = :N"),
               {{QStringLiteral("N"), nome}});
-    const bool existe = valor(t,
-                              procedimento ? QStringLiteral("select count(*) from rdb$procedures "
-                                                            "where rdb$procedure_name = :N")
-                                           : QStringLiteral("select count(*) from rdb$triggers "
-                                                            "where rdb$trigger_name = :N"),
-                              {{QStringLiteral("N"), nome}})
-                            .toInt() > 0;
+    const bool existe = objetoExiste(att, procedimento ? ObjetoEsquema::Procedimento : ObjetoEsquema::Gatilho, nome);
     const QString guardado = normalizado(fonte.toString());
     if (existe && !guardado.isEmpty() && normalizado(ddl).endsWith(guardado))
         return {Desfecho::Presente, QStringLiteral("%1 %2 já estava atualizado").arg(rotulo, nome)};
@@ -389,6 +366,29 @@ Desfecho executarPasso(fb::Attachment& att, fb::Transaction& t, const Passo& p,
 }
 
 } // namespace
+
+bool objetoExiste(fb::Attachment& att, ObjetoEsquema::Tipo tipo, const QString& nome) {
+    QString tabela, coluna;
+    switch (tipo) {
+    case ObjetoEsquema::Tabela: tabela = QStringLiteral("RDB$RELATIONS"), coluna = QStringLiteral("RDB$RELATION_NAME"); break;
+    case ObjetoEsquema::Indice: tabela = QStringLiteral("RDB$INDICES"), coluna = QStringLiteral("RDB$INDEX_NAME"); break;
+    case ObjetoEsquema::Gatilho: tabela = QStringLiteral("RDB$TRIGGERS"), coluna = QStringLiteral("RDB$TRIGGER_NAME"); break;
+    case ObjetoEsquema::Procedimento:
+        tabela = QStringLiteral("RDB$PROCEDURES"), coluna = QStringLiteral("RDB$PROCEDURE_NAME");
+        break;
+    case ObjetoEsquema::Gerador: tabela = QStringLiteral("RDB$GENERATORS"), coluna = QStringLiteral("RDB$GENERATOR_NAME"); break;
+    }
+    fb::Transaction t(att);
+    return valor(t, QStringLiteral("select count(*) from %1 where %2 = :N").arg(tabela, coluna),
+                 {{QStringLiteral("N"), nome}})
+               .toInt() > 0;
+}
+
+void executarDefinicao(fb::Attachment& att, const QString& sql) {
+    fb::Transaction t(att, 0);
+    att.executeIn(t, sql);
+    t.commit();
+}
 
 int versaoEsquema() { return std::end(kPassos)[-1].numero; }
 

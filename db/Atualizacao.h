@@ -18,6 +18,15 @@ struct ObjetoEsquema {
     QString ddl;
 };
 
+// Whether the system tables list an object of that kind and name.
+bool objetoExiste(fb::Attachment& att, ObjetoEsquema::Tipo tipo, const QString& nome);
+
+// Runs a definition in a no-wait transaction of its own: a workstation whose
+// open transaction has written to the table makes it fail at once with a lock
+// conflict (the step then waits for a later start) instead of holding this
+// one up.
+void executarDefinicao(fb::Attachment& att, const QString& sql);
+
 // What one run of the upgrade did.
 struct ResultadoAtualizacao {
     int versaoAntes = 0;

@@ -490,20 +490,8 @@ QStringList criarIndicePalavras(fb::Attachment& att, const ProgressoAtualizacao&
                                 CargaPalavras* carga) {
     QStringList criados;
     for (const ObjetoEsquema& o : objetosIndicePalavras(limite)) {
-        QString consulta;
-        switch (o.tipo) {
-        case ObjetoEsquema::Tabela: consulta = QStringLiteral("RDB$RELATIONS WHERE RDB$RELATION_NAME"); break;
-        case ObjetoEsquema::Indice: consulta = QStringLiteral("RDB$INDICES WHERE RDB$INDEX_NAME"); break;
-        case ObjetoEsquema::Gatilho: consulta = QStringLiteral("RDB$TRIGGERS WHERE RDB$TRIGGER_NAME"); break;
-        case ObjetoEsquema::Procedimento: consulta = QStringLiteral("RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME"); break;
-        case ObjetoEsquema::Gerador: consulta = QStringLiteral("RDB$GENERATORS WHERE RDB$GENERATOR_NAME"); break;
-        }
-        fb::Transaction t(att);
-        const bool existe =
-            escalar(t, QStringLiteral("SELECT COUNT(*) FROM %1 = '%2'").arg(consulta, o.nome)) > 0;
-        t.commit();
-        if (!existe) {
-            att.executeImmediate(o.ddl);
+        if (!objetoExiste(att, o.tipo, o.nome)) {
+            executarDefinicao(att, o.ddl);
             criados << o.nome;
         }
     }
